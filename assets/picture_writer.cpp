@@ -1,0 +1,207 @@
+#include "picture_writer.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QImageWriter>
+#include <QSaveFile>
+
+#include <gif_lib.h>
+
+#include <vector>
+
+namespace {
+
+constexpr int maxPaletteSize = 256;
+constexpr int jpegQuality = 90;
+
+struct IndexedPicture {
+    std::vector<GifByteType> pixels;
+    std::vector<GifColorType> palette;
+};
+
+GifColorType gifColour(QRgb rgb)
+{
+    return GifColorType{static_cast<GifByteType>(qRed(rgb)), static_cast<GifByteType>(qGreen(rgb)),
+                        static_cast<GifByteType>(qBlue(rgb))};
+}
+
+// Flat drawings usually have few colours; keeping them exact avoids the
+// precision loss of the quantiser.
+std::optional<IndexedPicture> exactPalette(const QImage &image)
+{
+    IndexedPicture indexed;
+    indexed.pixels.reserve(size_t(image.width()) * size_t(image.height()));
+    QHash<QRgb, int> indexOf;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb rgb = line[x] | 0xff000000u;
+            auto found = indexOf.constFind(rgb);
+            if (found == indexOf.constEnd()) {
+                if (indexOf.size() == maxPaletteSize)
+                    return std::nullopt;
+                found = indexOf.insert(rgb, int(indexed.palette.size()));
+                indexed.palette.push_back(gifColour(rgb));
+            }
+            indexed.pixels.push_back(GifByteType(found.value()));
+        }
+    }
+    return indexed;
+}
+
+// The quantiser works with five bits per channel, which turns a white
+// background into light grey. Replacing each palette entry by the mean of the
+// pixels mapped to it restores large flat areas to their true colour.
+void refinePalette(const QImage &image, IndexedPicture &indexed)
+{
+    struct Sum {
+        quint64 red = 0, green = 0, blue = 0, count = 0;
+    };
+    std::vector<Sum> sums(indexed.palette.size());
+    size_t at = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x, ++at) {
+            Sum &sum = sums[indexed.pixels[at]];
+            sum.red += quint64(qRed(line[x]));
+            sum.green += quint64(qGreen(line[x]));
+            sum.blue += quint64(qBlue(line[x]));
+            ++sum.count;
+        }
+    }
+    for (size_t index = 0; index < sums.size(); ++index) {
+        const Sum &sum = sums[index];
+        if (sum.count == 0)
+            continue;
+        const auto mean = [&](quint64 total) { return GifByteType((total + sum.count / 2) / sum.count); };
+        indexed.palette[index] = GifColorType{mean(sum.red), mean(sum.green), mean(sum.blue)};
+    }
+}
+
+std::optional<IndexedPicture> quantisedPalette(const QImage &image)
+{
+    const size_t count = size_t(image.width()) * size_t(image.height());
+    std::vector<GifByteType> red(count), green(count), blue(count);
+    size_t at = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x, ++at) {
+            red[at] = GifByteType(qRed(line[x]));
+            green[at] = GifByteType(qGreen(line[x]));
+            blue[at] = GifByteType(qBlue(line[x]));
+        }
+    }
+    IndexedPicture indexed;
+    indexed.pixels.resize(count);
+    indexed.palette.resize(maxPaletteSize);
+    int paletteSize = maxPaletteSize;
+    if (GifQuantizeBuffer(unsigned(image.width()), unsigned(image.height()), &paletteSize, red.data(),
+                          green.data(), blue.data(), indexed.pixels.data(), indexed.palette.data())
+        == GIF_ERROR)
+        return std::nullopt;
+    indexed.palette.resize(size_t(paletteSize));
+    refinePalette(image, indexed);
+    return indexed;
+}
+
+// GIF palettes hold a power of two entries, at least two.
+void padPalette(std::vector<GifColorType> &palette)
+{
+    size_t size = 2;
+    while (size < palette.size())
+        size *= 2;
+    palette.resize(size, GifColorType{0, 0, 0});
+}
+
+int appendToBuffer(GifFileType *gif, const GifByteType *data, int length)
+{
+    static_cast<QByteArray *>(gif->UserData)->append(reinterpret_cast<const char *>(data), length);
+    return length;
+}
+
+QString gifError(const char *step, int code)
+{
+    return QStringLiteral("GIF %1 failed: %2").arg(QLatin1String(step), QString::fromUtf8(GifErrorString(code)));
+}
+
+std::optional<QString> writeFrame(GifFileType *gif, const IndexedPicture &indexed, int width, int height)
+{
+    ColorMapObject *map = GifMakeMapObject(int(indexed.palette.size()), indexed.palette.data());
+    if (!map)
+        return QStringLiteral("GIF palette could not be made");
+    const int screen = EGifPutScreenDesc(gif, width, height, GifBitSize(map->ColorCount), 0, map);
+    GifFreeMapObject(map);
+    if (screen == GIF_ERROR)
+        return gifError("screen description", gif->Error);
+    if (EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_ERROR)
+        return gifError("image description", gif->Error);
+    for (int y = 0; y < height; ++y) {
+        auto *row = const_cast<GifByteType *>(indexed.pixels.data() + size_t(y) * size_t(width));
+        if (EGifPutLine(gif, row, width) == GIF_ERROR)
+            return gifError("line", gif->Error);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> saveBytes(const QByteArray &bytes, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    return std::nullopt;
+}
+
+std::optional<QString> saveJpeg(const QImage &image, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    QImageWriter writer(&file, "jpeg");
+    writer.setQuality(jpegQuality);
+    if (!writer.write(image))
+        return QStringLiteral("cannot encode %1 as JPEG: %2").arg(path, writer.errorString());
+    if (!file.commit())
+        return QStringLiteral("cannot write %1: %2").arg(path, file.errorString());
+    return std::nullopt;
+}
+
+} // namespace
+
+EncodedPicture encodeGif(const QImage &source)
+{
+    if (source.isNull())
+        return {std::nullopt, QStringLiteral("the picture is empty")};
+    const QImage image = source.convertToFormat(QImage::Format_RGB32);
+    std::optional<IndexedPicture> indexed = exactPalette(image);
+    if (!indexed)
+        indexed = quantisedPalette(image);
+    if (!indexed)
+        return {std::nullopt, QStringLiteral("GIF colour quantisation failed")};
+    padPalette(indexed->palette);
+
+    QByteArray bytes;
+    int error = 0;
+    GifFileType *gif = EGifOpen(&bytes, appendToBuffer, &error);
+    if (!gif)
+        return {std::nullopt, gifError("open", error)};
+    EGifSetGifVersion(gif, true);
+    std::optional<QString> frameError = writeFrame(gif, *indexed, image.width(), image.height());
+    if (EGifCloseFile(gif, &error) == GIF_ERROR && !frameError)
+        frameError = gifError("close", error);
+    if (frameError)
+        return {std::nullopt, *frameError};
+    return {std::move(bytes), QString()};
+}
+
+std::optional<QString> savePicture(const QImage &image, const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+        return saveJpeg(image, path);
+    if (suffix != QLatin1String("gif"))
+        return QStringLiteral("%1: only .gif and .jpg pictures can be written").arg(path);
+    EncodedPicture gif = encodeGif(image);
+    if (!gif.bytes)
+        return QStringLiteral("%1: %2").arg(path, gif.error);
+    return saveBytes(*gif.bytes, path);
+}
