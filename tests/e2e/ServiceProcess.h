@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+// The real orax-service, started on a free loopback port with a fresh
+// database and the built demo content, and stopped when this goes away.
+class ServiceProcess final
+{
+public:
+    ServiceProcess();
+    ~ServiceProcess();
+    ServiceProcess(const ServiceProcess &) = delete;
+    ServiceProcess &operator=(const ServiceProcess &) = delete;
+
+    // Starts the service; false (with the reason in error()) when it did not come up.
+    bool start(const QStringList &extraArguments = {});
+    QString baseUrl() const { return m_baseUrl; }
+    QString error() const { return m_error; }
+
+private:
+    QTemporaryDir m_data;
+    QProcess m_process;
+    QString m_baseUrl;
+    QString m_error;
+};
