@@ -44,8 +44,8 @@ constexpr twips::Place Text1Place{"Text1", 1740, 2145, 2640, 345};
 constexpr twips::Place Label4Place{"Label4", 480, 2610, 1200, 285};
 constexpr twips::Place Text2Place{"Text2", 1740, 2565, 2640, 345};
 constexpr twips::Place Command2Place{"Command2", 4500, 2145, 930, 765};
-constexpr twips::Place Label7Place{"Label7", 3840, 3060, 1890, 300};
-constexpr twips::Place Label10Place{"Label10", 240, 3090, 3300, 255};
+constexpr twips::Place Label7Place{"Label7", 2880, 3060, 2850, 300};
+constexpr twips::Place Label10Place{"Label10", 240, 3090, 2580, 255};
 constexpr twips::Place Label11Place{"Label11", 4500, 3420, 1230, 240};
 
 const char *const windowStyle = R"(
