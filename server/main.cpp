@@ -1,0 +1,87 @@
+// orax-service: the reference exam service the ORAX client talks to.
+
+#include "orax_service.h"
+#include "service_options.h"
+
+#include <QCoreApplication>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+#include <thread>
+
+namespace {
+
+constexpr int exitFailure = 1;
+constexpr int exitUsage = 2;
+
+void complain(const QString &text)
+{
+    std::fprintf(stderr, "orax-service: %s\n", qPrintable(text));
+}
+
+// Blocked in every thread (workers inherit the mask) and taken by sigwait()
+// on the main thread, so shutting down never runs inside a signal handler.
+sigset_t stopSignals()
+{
+    sigset_t stopSet;
+    sigemptyset(&stopSet);
+    sigaddset(&stopSet, SIGINT);
+    sigaddset(&stopSet, SIGTERM);
+    return stopSet;
+}
+
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("orax-service"));
+
+    const OptionsResult parsed = parseServiceOptions(app.arguments());
+    if (!parsed.helpText.isEmpty()) {
+        std::fputs(qPrintable(parsed.helpText), stdout);
+        return 0;
+    }
+    if (!parsed.options) {
+        complain(parsed.error);
+        return exitUsage;
+    }
+
+    const sigset_t stopSet = stopSignals();
+    pthread_sigmask(SIG_BLOCK, &stopSet, nullptr);
+
+    OraxService service(*parsed.options);
+    if (const auto error = service.prepare()) {
+        complain(*error);
+        return exitFailure;
+    }
+
+    std::atomic<bool> serverEnded = false;
+    bool serverFailed = false;
+    const pthread_t mainThread = pthread_self();
+    std::thread server([&] {
+        serverFailed = !service.serve();
+        serverEnded = true;
+        // Wakes the main thread's sigwait when the server stops by itself.
+        pthread_kill(mainThread, SIGTERM);
+    });
+    while (!service.isServing() && !serverEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+    std::printf("orax-service listening on %s\n", qPrintable(service.address()));
+    std::fflush(stdout);
+
+    int received = 0;
+    sigwait(&stopSet, &received);
+    service.stop();
+    server.join();
+    if (serverFailed) {
+        complain(QStringLiteral("the HTTP server stopped unexpectedly"));
+        return exitFailure;
+    }
+    return 0;
+}

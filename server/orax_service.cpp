@@ -1,0 +1,100 @@
+#include "orax_service.h"
+
+#include "accounts.h"
+#include "content_loader.h"
+#include "credentials.h"
+#include "scripts.h"
+#include "storage.h"
+
+#include <httplib.h>
+
+namespace {
+
+void replyInternalError(const httplib::Request &request, httplib::Response &response, std::exception_ptr)
+{
+    // Only the path: the query may hold a password.
+    qWarning("orax-service: internal error while answering %s", request.path.c_str());
+    replyError(response, ServiceError::Storage, ReplyKind::Script);
+}
+
+} // namespace
+
+OraxService::OraxService(ServiceOptions options)
+    : m_options(std::move(options))
+    , m_server(std::make_unique<httplib::Server>())
+{
+}
+
+OraxService::~OraxService()
+{
+    stop();
+}
+
+std::optional<QString> OraxService::prepare()
+{
+    if (!sodiumReady())
+        return QStringLiteral("libsodium cannot be initialised");
+    Storage::Opening opening = Storage::open(m_options.storage);
+    if (!opening.storage)
+        return opening.error;
+    m_storage = std::move(opening.storage);
+    if (auto error = loadContentPack(m_options.contentDir, *m_storage))
+        return error;
+    if (auto error = ensureDemoUser())
+        return error;
+
+    configureServer();
+    m_port = m_options.port == 0 ? m_server->bind_to_any_port(m_options.host.toStdString())
+                                 : (m_server->bind_to_port(m_options.host.toStdString(), m_options.port)
+                                        ? m_options.port
+                                        : -1);
+    if (m_port < 0)
+        return QStringLiteral("cannot listen on %1 (is the port in use?)")
+            .arg(serviceAddress(m_options.host, m_options.port));
+    return std::nullopt;
+}
+
+std::optional<QString> OraxService::ensureDemoUser()
+{
+    if (!m_options.demoUser)
+        return std::nullopt;
+    const Outcome<AccountCreation> created =
+        registerAccount(*m_storage, m_options.demoUser->name, m_options.demoUser->password);
+    if (!created.ok() || created.value() == AccountCreation::Full)
+        return QStringLiteral("cannot create the demo account");
+    return std::nullopt;
+}
+
+void OraxService::configureServer()
+{
+    // Without TCP_NODELAY small replies wait for the peer's delayed ACK.
+    m_server->set_tcp_nodelay(true);
+    const size_t threads = size_t(m_options.threads);
+    m_server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    m_server->set_exception_handler(replyInternalError);
+
+    ScriptRouter router(*m_server, *m_storage);
+    addStartupScripts(router);
+    addAccountScripts(router);
+    addPageScripts(router);
+}
+
+QString OraxService::address() const
+{
+    return serviceAddress(m_options.host, m_port);
+}
+
+bool OraxService::serve()
+{
+    return m_server->listen_after_bind();
+}
+
+bool OraxService::isServing() const
+{
+    return m_server->is_running();
+}
+
+void OraxService::stop()
+{
+    m_server->stop();
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "service_options.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace httplib {
+class Server;
+}
+class Storage;
+
+// The whole service without its process: storage, content and the HTTP front.
+// main() runs one; tests run one in-process on a free port.
+class OraxService final {
+public:
+    explicit OraxService(ServiceOptions options);
+    ~OraxService();
+    OraxService(const OraxService &) = delete;
+    OraxService &operator=(const OraxService &) = delete;
+
+    // Opens the storage, loads the content pack, creates the demo account and
+    // binds the listening socket. Returns an error text on failure.
+    std::optional<QString> prepare();
+    int port() const { return m_port; }
+    QString address() const;
+    Storage &storage() { return *m_storage; }
+
+    // Answers requests until stop(); false when the server failed.
+    bool serve();
+    bool isServing() const;
+    void stop();
+
+private:
+    std::optional<QString> ensureDemoUser();
+    void configureServer();
+
+    ServiceOptions m_options;
+    std::unique_ptr<Storage> m_storage;
+    // Declared after the storage so that its worker threads end before the storage goes.
+    std::unique_ptr<httplib::Server> m_server;
+    int m_port = -1;
+};

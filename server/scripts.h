@@ -1,0 +1,30 @@
+#pragma once
+
+#include "service_error.h"
+
+#include <functional>
+
+namespace httplib {
+class Server;
+struct Response;
+}
+class ScriptRequest;
+class Storage;
+
+using ScriptHandler = std::function<void(const ScriptRequest &, httplib::Response &)>;
+
+// Registers GET handlers that receive a ScriptRequest instead of the raw request.
+class ScriptRouter final {
+public:
+    ScriptRouter(httplib::Server &server, Storage &storage);
+    void get(const char *pattern, ScriptHandler handler);
+
+private:
+    httplib::Server &m_server;
+    Storage &m_storage;
+};
+
+// One group of scripts per file.
+void addStartupScripts(ScriptRouter &router);  // show.asp, check_files_to_dl.asp, tests/gifs/
+void addAccountScripts(ScriptRouter &router);  // start_app.asp, create_orax_logon.asp
+void addPageScripts(ScriptRouter &router);     // test_page.asp

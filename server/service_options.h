@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+struct StorageUrl {
+    enum class Kind { Sqlite, Postgres };
+    Kind kind = Kind::Sqlite;
+    QString location; // the file path for SQLite, the whole URL for PostgreSQL
+};
+
+struct DemoUser {
+    QString name;
+    QString password;
+};
+
+struct ServiceOptions {
+    QString host = QStringLiteral("127.0.0.1");
+    int port = 8765; // 0 asks for any free port
+    StorageUrl storage{StorageUrl::Kind::Sqlite, QStringLiteral("orax.db")};
+    QString contentDir;
+    int threads = 16;
+    std::optional<DemoUser> demoUser;
+};
+
+struct OptionsResult {
+    std::optional<ServiceOptions> options;
+    QString error;     // set when the command line is wrong
+    QString helpText;  // set when help was asked for
+};
+
+// Reads the service's command line (arguments[0] is the program).
+OptionsResult parseServiceOptions(const QStringList &arguments);
+
+std::optional<StorageUrl> parseStorageUrl(const QString &url);
+
+// The address the service prints and clients use, e.g. http://127.0.0.1:8765/.
+QString serviceAddress(const QString &host, int port);
