@@ -1,0 +1,164 @@
+#include "service_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <chrono>
+
+namespace {
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+int nextReaderSerial = 0;
+
+} // namespace
+
+FixturePack FixturePack::standard()
+{
+    FixturePack pack;
+    pack.pages.insert(QStringLiteral("info1"),
+                      QByteArray("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Info</title></head>"
+                                 "<body><p>Caf\xC3\xA9 \xE2\x80\x93 centers</p></body></html>\n"));
+    pack.pages.insert(QStringLiteral("help1"),
+                      QByteArray("<!DOCTYPE html>\r\n<html><body><p>Help</p></body></html>"));
+    pack.pictures.insert(QStringLiteral("angle.gif"), QByteArray("GIF89a\x00\x01\r\n\xFF\x00\x7F" "end", 16));
+    pack.pictures.insert(QStringLiteral("photo.jpg"), QByteArray("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\r\n\x1A", 15));
+    pack.pictures.insert(QStringLiteral("tiny-1.gif"), QByteArray("GIF87a\x00", 7));
+    return pack;
+}
+
+bool FixturePack::writeTo(const QString &dir) const
+{
+    const QDir root(dir);
+    if (!root.mkpath(QStringLiteral("pages")) || !root.mkpath(QStringLiteral("gifs")))
+        return false;
+    for (auto page = pages.cbegin(); page != pages.cend(); ++page) {
+        if (!writeFile(root.filePath(QStringLiteral("pages/%1.html").arg(page.key())), page.value()))
+            return false;
+    }
+    for (auto picture = pictures.cbegin(); picture != pictures.cend(); ++picture) {
+        if (!writeFile(root.filePath(QStringLiteral("gifs/") + picture.key()), picture.value()))
+            return false;
+    }
+    return true;
+}
+
+ServiceUnderTest::ServiceUnderTest(const QString &dbPath, const QString &contentDir)
+{
+    ServiceOptions options;
+    options.host = QStringLiteral("127.0.0.1");
+    options.port = 0;
+    options.storage = StorageUrl{StorageUrl::Kind::Sqlite, dbPath};
+    options.contentDir = contentDir;
+    options.threads = 4;
+    m_service = std::make_unique<OraxService>(options);
+}
+
+ServiceUnderTest::~ServiceUnderTest()
+{
+    if (m_thread.joinable()) {
+        m_service->stop();
+        m_thread.join();
+    }
+}
+
+std::optional<QString> ServiceUnderTest::start()
+{
+    if (auto error = m_service->prepare())
+        return error;
+    m_thread = std::thread([this] {
+        m_service->serve();
+        m_serveEnded = true;
+    });
+    // stop() only works on a running server, so wait until it runs.
+    while (!m_service->isServing() && !m_serveEnded)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (m_serveEnded)
+        return QStringLiteral("the HTTP server did not start");
+    return std::nullopt;
+}
+
+httplib::Client ServiceUnderTest::client() const
+{
+    httplib::Client client("127.0.0.1", m_service->port());
+    client.set_url_encode(false);
+    return client;
+}
+
+DatabaseReader::DatabaseReader(const QString &dbPath)
+    : m_name(QStringLiteral("test-reader-%1").arg(++nextReaderSerial))
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    db.setDatabaseName(dbPath);
+    db.open();
+}
+
+DatabaseReader::~DatabaseReader()
+{
+    QSqlDatabase::database(m_name, false).close();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QVariantList DatabaseReader::row(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(QSqlDatabase::database(m_name));
+    query.prepare(sql);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    QVariantList result;
+    if (!query.exec() || !query.next())
+        return result;
+    for (int column = 0; column < query.record().count(); ++column)
+        result << query.value(column);
+    return result;
+}
+
+QVariant DatabaseReader::scalar(const QString &sql, const QVariantList &values)
+{
+    const QVariantList found = row(sql, values);
+    return found.isEmpty() ? QVariant() : found.first();
+}
+
+bool DatabaseReader::exec(const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(QSqlDatabase::database(m_name));
+    query.prepare(sql);
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    return query.exec();
+}
+
+Reply get(httplib::Client &client, const char *target)
+{
+    Reply reply;
+    const httplib::Result result = client.Get(target);
+    if (!result)
+        return reply;
+    reply.status = result->status;
+    reply.body = QByteArray::fromStdString(result->body);
+    reply.contentType = QByteArray::fromStdString(result->get_header_value("Content-Type"));
+    reply.setCookie = QByteArray::fromStdString(result->get_header_value("Set-Cookie"));
+    return reply;
+}
+
+Reply get(httplib::Client &client, const QByteArray &target)
+{
+    return get(client, target.constData());
+}
+
+QByteArray sqliteFilesContent(const QString &dbPath)
+{
+    QByteArray all;
+    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-journal")}) {
+        QFile file(dbPath + suffix);
+        if (file.open(QIODevice::ReadOnly))
+            all += file.readAll();
+    }
+    return all;
+}

@@ -1,0 +1,97 @@
+// The orax-service program itself: its listening line, clean exit on SIGTERM,
+// exit codes for bad command lines, and that no secret reaches its output.
+
+#include "service_fixture.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString program = QStringLiteral(ORAX_PROGRAM_DIR "/orax-service");
+
+} // namespace
+
+class ServerProcessTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void servesThenStopsCleanlyOnSigterm();
+    void refusedStarts_data();
+    void refusedStarts();
+};
+
+void ServerProcessTest::servesThenStopsCleanlyOnSigterm()
+{
+    QTemporaryDir dir;
+    const QString dbPath = dir.filePath("new/folder/orax.db");
+    const QByteArray secret = "Sup3r-Secret-Pw";
+    QProcess service;
+    service.start(program, {"--listen", "127.0.0.1:0", "--db", "sqlite:" + dbPath, "--content", ORAX_CONTENT_DIR,
+                            "--demo-user", "demo:" + secret, "--threads", "2"});
+    QVERIFY(service.waitForStarted());
+    while (!service.canReadLine() && service.waitForReadyRead(30000)) {
+    }
+    QVERIFY2(service.canReadLine(), service.readAllStandardError().constData());
+
+    const QString line = QString::fromUtf8(service.readLine());
+    static const QRegularExpression listening(R"(^orax-service listening on http://127\.0\.0\.1:(\d+)/\n$)");
+    const QRegularExpressionMatch match = listening.match(line);
+    QVERIFY2(match.hasMatch(), qPrintable(line));
+    QVERIFY(QFileInfo::exists(dbPath));
+
+    httplib::Client client("127.0.0.1", match.captured(1).toInt());
+    client.set_url_encode(false);
+    QCOMPARE(get(client, "/show.asp").status, 200);
+    QVERIFY(get(client, "/start_app.asp?Uname=demo&pass=" + secret).body.startsWith("USEROK;"));
+    QCOMPARE(get(client, "/start_app.asp?Uname=demo&pass=" + secret + "x").body, QByteArray("USERBAD;"));
+    QCOMPARE(get(client, "/create_orax_logon.asp?us=demo&ps=" + secret).body, QByteArray("EXIST"));
+
+    service.terminate();
+    QVERIFY(service.waitForFinished(30000));
+    QCOMPARE(service.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(service.exitCode(), 0);
+    const QByteArray output = service.readAllStandardOutput() + service.readAllStandardError();
+    QVERIFY2(!output.contains(secret), output.constData());
+    QVERIFY(!output.contains("ORAXSESSION"));
+}
+
+void ServerProcessTest::refusedStarts_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("mentions");
+    const QString content = ORAX_CONTENT_DIR;
+    QTest::newRow("no content option") << QStringList{"--listen", "127.0.0.1:0"} << 2 << "--content";
+    QTest::newRow("bad listen") << QStringList{"--listen", "127.0.0.1", "--content", content} << 2 << "--listen";
+    QTest::newRow("unknown option") << QStringList{"--verbose", "--content", content} << 2 << "verbose";
+    QTest::newRow("postgresql not yet") << QStringList{"--listen", "127.0.0.1:0", "--db", "postgresql://u@h/orax",
+                                                       "--content", content}
+                                        << 1 << "PostgreSQL storage is not supported yet";
+    QTest::newRow("missing content folder") << QStringList{"--listen", "127.0.0.1:0", "--content", "/nonexistent/pack"}
+                                            << 1 << "/nonexistent/pack";
+}
+
+void ServerProcessTest::refusedStarts()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, mentions);
+    QTemporaryDir dir;
+    if (!arguments.contains("--db"))
+        arguments << "--db" << "sqlite:" + dir.filePath("orax.db");
+    QProcess service;
+    service.start(program, arguments);
+    QVERIFY(service.waitForFinished(30000));
+    QCOMPARE(service.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(service.exitCode(), exitCode);
+    const QString errors = QString::fromUtf8(service.readAllStandardError());
+    QVERIFY2(errors.startsWith("orax-service: ") && errors.contains(mentions), qPrintable(errors));
+    QVERIFY(service.readAllStandardOutput().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(ServerProcessTest)
+#include "tst_server_process.moc"

@@ -1,0 +1,166 @@
+// The service's pure pieces: the sign-in delay policy, query decoding and the
+// command line.
+
+#include "login_delay.h"
+#include "script_request.h"
+#include "service_options.h"
+
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+class ServerUnitsTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void loginDelay_data();
+    void loginDelay();
+    void loginDelayNeverReachesClientTimeout();
+    void parseQuery_data();
+    void parseQuery();
+    void validOptions_data();
+    void validOptions();
+    void invalidOptions_data();
+    void invalidOptions();
+};
+
+void ServerUnitsTest::loginDelay_data()
+{
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<int>("expectedMs");
+    QTest::newRow("none") << 0 << 0;
+    QTest::newRow("one") << 1 << 0;
+    QTest::newRow("three are free") << 3 << 0;
+    QTest::newRow("fourth") << 4 << 1000;
+    QTest::newRow("fifth") << 5 << 2000;
+    QTest::newRow("sixth") << 6 << 4000;
+    QTest::newRow("seventh is capped") << 7 << 5000;
+    QTest::newRow("many") << 1000 << 5000;
+    QTest::newRow("int max") << std::numeric_limits<int>::max() << 5000;
+    QTest::newRow("negative count") << -1 << 0;
+}
+
+void ServerUnitsTest::loginDelay()
+{
+    QFETCH(int, failures);
+    QFETCH(int, expectedMs);
+    QCOMPARE(::loginDelay(failures).count(), expectedMs);
+}
+
+void ServerUnitsTest::loginDelayNeverReachesClientTimeout()
+{
+    auto previous = 0ms;
+    for (int failures = 0; failures < 200; ++failures) {
+        const auto delay = ::loginDelay(failures);
+        QVERIFY2(delay >= previous, "the delay never shrinks while failures grow");
+        QVERIFY(delay < 30s);
+        previous = delay;
+    }
+}
+
+void ServerUnitsTest::parseQuery_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QStringList>("expected"); // key, value, key, value, ...
+    QTest::newRow("no query") << QByteArray("/show.asp") << QStringList();
+    QTest::newRow("empty query") << QByteArray("/show.asp?") << QStringList();
+    QTest::newRow("two keys") << QByteArray("/a.asp?Uname=ann&pass=abc")
+                              << QStringList{"Uname", "ann", "pass", "abc"};
+    QTest::newRow("encoded space") << QByteArray("/a?us=a%20b") << QStringList{"us", "a b"};
+    QTest::newRow("encoded plus") << QByteArray("/a?us=a%2Bb") << QStringList{"us", "a+b"};
+    QTest::newRow("raw plus stays plus") << QByteArray("/a?us=a+b") << QStringList{"us", "a+b"};
+    QTest::newRow("encoded utf-8") << QByteArray("/a?us=%C3%BC") << QStringList{"us", QString::fromUtf8("\xC3\xBC")};
+    QTest::newRow("raw utf-8") << QByteArray("/a?us=\xC3\xBC") << QStringList{"us", QString::fromUtf8("\xC3\xBC")};
+    QTest::newRow("raw equals in value") << QByteArray("/a?ps=x=y=") << QStringList{"ps", "x=y="};
+    QTest::newRow("encoded ampersand") << QByteArray("/a?ps=%26%23%25") << QStringList{"ps", "&#%"};
+    QTest::newRow("blanks kept") << QByteArray("/a?ps=%20x%20") << QStringList{"ps", " x "};
+    QTest::newRow("empty value") << QByteArray("/a?pass=&Uname=") << QStringList{"pass", "", "Uname", ""};
+    QTest::newRow("key without =") << QByteArray("/a?flag&x=1") << QStringList{"flag", "", "x", "1"};
+    QTest::newRow("empty pairs skipped") << QByteArray("/a?&&x=1&") << QStringList{"x", "1"};
+    QTest::newRow("repeated key kept in order") << QByteArray("/a?x=1&x=2") << QStringList{"x", "1", "x", "2"};
+}
+
+void ServerUnitsTest::parseQuery()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(QStringList, expected);
+    QStringList flat;
+    for (const auto &[key, value] : ::parseQuery(target.toStdString()))
+        flat << key << value;
+    QCOMPARE(flat, expected);
+}
+
+void ServerUnitsTest::validOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<int>("storageKind");
+    QTest::addColumn<QString>("storage");
+    QTest::addColumn<int>("threads");
+    QTest::addColumn<QString>("demoName");
+    QTest::addColumn<QString>("demoPassword");
+
+    const int sqlite = int(StorageUrl::Kind::Sqlite);
+    QTest::newRow("defaults") << QStringList{"--content", "pack"} << "127.0.0.1" << 8765 << sqlite << "orax.db"
+                              << 16 << "" << "";
+    QTest::newRow("any port") << QStringList{"--listen", "0.0.0.0:0", "--content", "pack"} << "0.0.0.0" << 0
+                              << sqlite << "orax.db" << 16 << "" << "";
+    QTest::newRow("ipv6") << QStringList{"--listen", "[::1]:9000", "--content", "pack"} << "::1" << 9000 << sqlite
+                          << "orax.db" << 16 << "" << "";
+    QTest::newRow("everything")
+        << QStringList{"--listen", "localhost:80", "--db", "sqlite:/var/x/o.db", "--content", "pack",
+                       "--threads", "4", "--demo-user", "demo:pa:ss"}
+        << "localhost" << 80 << sqlite << "/var/x/o.db" << 4 << "demo" << "pa:ss";
+    QTest::newRow("postgresql parses") << QStringList{"--db", "postgresql://u@h/db", "--content", "pack"}
+                                       << "127.0.0.1" << 8765 << int(StorageUrl::Kind::Postgres)
+                                       << "postgresql://u@h/db" << 16 << "" << "";
+}
+
+void ServerUnitsTest::validOptions()
+{
+    QFETCH(QStringList, arguments);
+    const OptionsResult result = parseServiceOptions(QStringList{"orax-service"} + arguments);
+    QVERIFY2(result.options, qPrintable(result.error));
+    QTEST(result.options->host, "host");
+    QTEST(result.options->port, "port");
+    QTEST(int(result.options->storage.kind), "storageKind");
+    QTEST(result.options->storage.location, "storage");
+    QTEST(result.options->threads, "threads");
+    QTEST(result.options->demoUser ? result.options->demoUser->name : QString(), "demoName");
+    QTEST(result.options->demoUser ? result.options->demoUser->password : QString(), "demoPassword");
+}
+
+void ServerUnitsTest::invalidOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("mentions");
+    QTest::newRow("content missing") << QStringList{} << "--content";
+    QTest::newRow("no port") << QStringList{"--listen", "127.0.0.1", "--content", "p"} << "--listen";
+    QTest::newRow("port too big") << QStringList{"--listen", "127.0.0.1:65536", "--content", "p"} << "--listen";
+    QTest::newRow("port not a number") << QStringList{"--listen", "h:http", "--content", "p"} << "--listen";
+    QTest::newRow("no host") << QStringList{"--listen", ":80", "--content", "p"} << "--listen";
+    QTest::newRow("unknown db") << QStringList{"--db", "mysql://x", "--content", "p"} << "--db";
+    QTest::newRow("sqlite without path") << QStringList{"--db", "sqlite:", "--content", "p"} << "--db";
+    QTest::newRow("sqlite in memory") << QStringList{"--db", "sqlite::memory:", "--content", "p"} << "--db";
+    QTest::newRow("zero threads") << QStringList{"--threads", "0", "--content", "p"} << "--threads";
+    QTest::newRow("threads not a number") << QStringList{"--threads", "many", "--content", "p"} << "--threads";
+    QTest::newRow("demo user without password") << QStringList{"--demo-user", "demo:", "--content", "p"}
+                                                << "--demo-user";
+    QTest::newRow("demo user without colon") << QStringList{"--demo-user", "demo", "--content", "p"}
+                                             << "--demo-user";
+    QTest::newRow("unknown option") << QStringList{"--port", "80", "--content", "p"} << "port";
+    QTest::newRow("stray argument") << QStringList{"--content", "p", "extra"} << "extra";
+}
+
+void ServerUnitsTest::invalidOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, mentions);
+    const OptionsResult result = parseServiceOptions(QStringList{"orax-service"} + arguments);
+    QVERIFY(!result.options);
+    QVERIFY2(result.error.contains(mentions), qPrintable(result.error));
+}
+
+QTEST_GUILESS_MAIN(ServerUnitsTest)
+#include "tst_server_units.moc"
