@@ -7,6 +7,8 @@
 #include "ServiceAddress.h"
 #include "Twips.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QToolButton>
 #include <QUrl>
 
@@ -28,6 +30,10 @@ StartScreen::StartScreen(QWidget *parent)
                                  " background: #f4f7fb; color: #1f3347; font-weight: bold; }"
                                  "QToolButton#VelImgBoutton4:hover { background: #dde7f2; }"));
     createControls();
+    // Without a window manager the maximised state is only a wish, so the
+    // window also takes the whole screen itself.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        setGeometry(screen->availableGeometry());
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
