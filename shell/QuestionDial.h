@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QLineF>
+#include <QPointF>
+#include <QString>
+
+#include <optional>
+
+// The question allowance dial: the needle and the label drawn over the dial
+// picture, from the owned and used counts of the service's allowance reply.
+namespace dial {
+
+struct Geometry {
+    QPointF centre;     // twips
+    double radius;      // twips
+    QPointF labelAt;    // twips
+};
+
+// Where the hub draws its dial.
+Geometry hubGeometry();
+
+struct Allowance {
+    int owned = 0;
+    int used = 0;
+    int left() const { return owned - used; }
+};
+
+// Reads "LEFT:owned~~~used"; nothing for any other reply.
+std::optional<Allowance> readAllowance(const QString &reply);
+
+// The needle from the centre; zero left points up and to the left and each
+// 8.7 questions turn it one degree clockwise.
+QLineF needle(const Geometry &geometry, int left);
+
+// "N questions left out of 711", never below 0.
+QString labelText(int left);
+
+} // namespace dial

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointF>
+
+class ClickLabel;
+class QLabel;
+class QWebEngineView;
+
+// The help window: shows the help page of a topic and is dragged around the
+// screen with the left mouse button. Borderless, 9000 x 5925 twips.
+class Show_Help final : public QDialog
+{
+    Q_OBJECT
+public:
+    // The page shown is the topic followed by "_help".
+    explicit Show_Help(const QString &topic, QWidget *parent = nullptr);
+
+    QString pageAddress() const { return m_address; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void startDrag(const QPointF &point);
+    void drag(const QPointF &point, Qt::MouseButtons buttons);
+
+    QWidget *ExpWin = nullptr;
+    QWebEngineView *WebBrowser1 = nullptr;
+    QLabel *Label2 = nullptr;
+    ClickLabel *Image1 = nullptr;
+    QString m_address;
+    QPointF m_dragStart;
+};

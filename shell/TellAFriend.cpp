@@ -1,0 +1,35 @@
+#include "TellAFriend.h"
+
+#include "Replies.h"
+#include "ServiceAddress.h"
+#include "ServiceRequest.h"
+
+namespace tellAFriend {
+
+bool isAcceptableAddress(const QString &address)
+{
+    return !address.contains(QLatin1Char(' ')) && address.contains(QLatin1Char('.'))
+        && address.contains(QLatin1Char('@'));
+}
+
+QString checkFields(const QString &from, const QString &friendName, const QString &friendAddress)
+{
+    if (from.isEmpty() || friendName.isEmpty() || friendAddress.isEmpty())
+        return QStringLiteral("Please fill all fields...");
+    if (!isAcceptableAddress(from) || !isAcceptableAddress(friendAddress))
+        return QStringLiteral("Email Not Valid");
+    return {};
+}
+
+bool send(ServiceRequest &request, const QString &from, const QString &friendName, const QString &friendAddress,
+          qint16 userId)
+{
+    const QString reply = request.OpenURL(service::requestAddress(
+        QStringLiteral("send_app_mail.aspx"), {{QStringLiteral("from"), from},
+                                               {QStringLiteral("to1"), friendName},
+                                               {QStringLiteral("to2"), friendAddress},
+                                               {QStringLiteral("user"), QString::number(userId)}}));
+    return replies::isWord(reply, QStringLiteral("OK"));
+}
+
+} // namespace tellAFriend
