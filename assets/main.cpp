@@ -2,11 +2,13 @@
 
 #include "picture_painter.h"
 #include "picture_recipe.h"
+#include "picture_sheet.h"
 #include "picture_writer.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -21,6 +23,13 @@ void complain(const QString &text)
     std::fprintf(stderr, "orax-pictures: %s\n", qPrintable(text));
 }
 
+std::optional<QString> renderTo(const PictureRecipe &recipe, const QString &path)
+{
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return QStringLiteral("cannot create %1").arg(QFileInfo(path).path());
+    return saveFrames(paintFrames(recipe), recipe.frameDelayMs, path);
+}
+
 std::optional<QString> renderRecipeFile(const QString &recipePath, const QDir &outDir)
 {
     const std::optional<QString> pictureName = pictureFileNameFor(recipePath);
@@ -33,7 +42,67 @@ std::optional<QString> renderRecipeFile(const QString &recipePath, const QDir &o
     const RecipeResult parsed = parseRecipe(file.readAll());
     if (!parsed.recipe)
         return QStringLiteral("%1: %2").arg(recipePath, parsed.error);
-    return savePicture(paintRecipe(*parsed.recipe), outDir.filePath(*pictureName));
+    return renderTo(*parsed.recipe, outDir.filePath(*pictureName));
+}
+
+std::variant<PictureSheet, QString> readSheet(const QString &sheetPath)
+{
+    QFile file(sheetPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("%1: %2").arg(sheetPath, file.errorString());
+    SheetResult parsed = parsePictureSheet(file.readAll());
+    if (!parsed.sheet)
+        return QStringLiteral("%1: %2").arg(sheetPath, parsed.error);
+    return std::move(*parsed.sheet);
+}
+
+std::optional<QString> renderSheet(const PictureSheet &sheet, const QDir &outDir)
+{
+    for (const SheetPicture &picture : sheet.pictures) {
+        if (auto error = renderTo(picture.recipe, outDir.filePath(picture.file)))
+            return QStringLiteral("%1: %2").arg(picture.file, *error);
+    }
+    return std::nullopt;
+}
+
+void listSheet(const PictureSheet &sheet)
+{
+    for (const SheetPicture &picture : sheet.pictures)
+        std::printf("%s\n", qPrintable(picture.file));
+}
+
+int runSheet(const QString &sheetPath, const QCommandLineParser &parser, const QCommandLineOption &outOption,
+             const QCommandLineOption &listOption)
+{
+    auto sheet = readSheet(sheetPath);
+    if (const QString *error = std::get_if<QString>(&sheet)) {
+        complain(*error);
+        return exitFailure;
+    }
+    if (parser.isSet(listOption)) {
+        listSheet(std::get<PictureSheet>(sheet));
+        return 0;
+    }
+    if (auto error = renderSheet(std::get<PictureSheet>(sheet), QDir(parser.value(outOption)))) {
+        complain(QStringLiteral("%1: %2").arg(sheetPath, *error));
+        return exitFailure;
+    }
+    return 0;
+}
+
+int runRecipes(const QStringList &recipes, const QDir &outDir)
+{
+    if (!QDir().mkpath(outDir.path())) {
+        complain(QStringLiteral("cannot create %1").arg(outDir.path()));
+        return exitFailure;
+    }
+    for (const QString &recipePath : recipes) {
+        if (const auto error = renderRecipeFile(recipePath, outDir)) {
+            complain(*error);
+            return exitFailure;
+        }
+    }
+    return 0;
 }
 
 } // namespace
@@ -50,7 +119,12 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("Folder for the pictures."),
                                        QStringLiteral("DIR"));
-    parser.addOption(outOption);
+    const QCommandLineOption sheetOption(QStringLiteral("sheet"),
+                                         QStringLiteral("A picture sheet naming many pictures, buttons included."),
+                                         QStringLiteral("FILE"));
+    const QCommandLineOption listOption(QStringLiteral("list"),
+                                        QStringLiteral("With --sheet: print the picture files instead of writing them."));
+    parser.addOptions({outOption, sheetOption, listOption});
     parser.addPositionalArgument(QStringLiteral("recipe"), QStringLiteral("Recipe files (name.gif.json)."),
                                  QStringLiteral("RECIPE..."));
     if (!parser.parse(app.arguments())) {
@@ -61,21 +135,15 @@ int main(int argc, char *argv[])
         std::fputs(qPrintable(parser.helpText()), stdout);
         return 0;
     }
-    if (!parser.isSet(outOption) || parser.positionalArguments().isEmpty()) {
-        complain(QStringLiteral("usage: orax-pictures RECIPE... --out DIR"));
+    const bool sheetMode = parser.isSet(sheetOption) && parser.positionalArguments().isEmpty()
+        && (parser.isSet(outOption) || parser.isSet(listOption));
+    const bool recipeMode = !parser.isSet(sheetOption) && !parser.isSet(listOption) && parser.isSet(outOption)
+        && !parser.positionalArguments().isEmpty();
+    if (!sheetMode && !recipeMode) {
+        complain(QStringLiteral("usage: orax-pictures RECIPE... --out DIR | --sheet FILE (--out DIR | --list)"));
         return exitUsage;
     }
-
-    const QDir outDir(parser.value(outOption));
-    if (!QDir().mkpath(outDir.path())) {
-        complain(QStringLiteral("cannot create %1").arg(outDir.path()));
-        return exitFailure;
-    }
-    for (const QString &recipePath : parser.positionalArguments()) {
-        if (const auto error = renderRecipeFile(recipePath, outDir)) {
-            complain(*error);
-            return exitFailure;
-        }
-    }
-    return 0;
+    if (sheetMode)
+        return runSheet(parser.value(sheetOption), parser, outOption, listOption);
+    return runRecipes(parser.positionalArguments(), QDir(parser.value(outOption)));
 }

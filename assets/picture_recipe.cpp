@@ -33,11 +33,27 @@ ReadError readColour(const QJsonObject &item, const QString &key, QColor &out)
     return std::nullopt;
 }
 
+// "fill" is one colour, or two colours for a top-to-bottom gradient.
+ReadError readFill(const QJsonObject &item, ShapeStyle &style)
+{
+    const QJsonValue fill = item.value(QStringLiteral("fill"));
+    if (!fill.isArray())
+        return readColour(item, QStringLiteral("fill"), style.fill);
+    const QJsonArray pair = fill.toArray();
+    const QColor top(pair.size() == 2 ? pair[0].toString() : QString());
+    const QColor bottom(pair.size() == 2 ? pair[1].toString() : QString());
+    if (!top.isValid() || !bottom.isValid())
+        return QStringLiteral("\"fill\" must be a colour or a pair of colours (top, bottom)");
+    style.fill = top;
+    style.fillBottom = bottom;
+    return std::nullopt;
+}
+
 ReadError readStyle(const QJsonObject &item, ShapeStyle &style)
 {
     if (auto error = readColour(item, QStringLiteral("colour"), style.colour))
         return error;
-    if (auto error = readColour(item, QStringLiteral("fill"), style.fill))
+    if (auto error = readFill(item, style))
         return error;
     if (item.contains(QStringLiteral("width"))) {
         style.width = item.value(QStringLiteral("width")).toDouble(-1);
@@ -79,6 +95,11 @@ std::variant<PictureShape, QString> readBoxShape(const QJsonObject &item)
         return *error;
     if (auto error = readStyle(item, shape.style))
         return *error;
+    if constexpr (std::is_same_v<BoxShape, RectShape>) {
+        shape.radius = item.value(QStringLiteral("radius")).toDouble(0);
+        if (shape.radius < 0)
+            return QStringLiteral("\"radius\" must not be negative");
+    }
     return PictureShape(shape);
 }
 
@@ -97,6 +118,14 @@ std::variant<PictureShape, QString> readPolygon(const QJsonObject &item)
     if (auto error = readStyle(item, polygon.style))
         return *error;
     return PictureShape(polygon);
+}
+
+ReadError readPixelSize(const QJsonObject &item, int &pixelSize)
+{
+    pixelSize = item.value(QStringLiteral("size")).toInt(pixelSize);
+    if (pixelSize < 4 || pixelSize > 200)
+        return QStringLiteral("\"size\" must be a whole number from 4 to 200");
+    return std::nullopt;
 }
 
 std::optional<TextAlign> alignFromName(const QString &name)
@@ -120,15 +149,61 @@ std::variant<PictureShape, QString> readText(const QJsonObject &item)
     text.text = item.value(QStringLiteral("text")).toString();
     if (auto error = readColour(item, QStringLiteral("colour"), text.colour))
         return *error;
-    text.pixelSize = item.value(QStringLiteral("size")).toInt(text.pixelSize);
-    if (text.pixelSize < 4 || text.pixelSize > 200)
-        return QStringLiteral("\"size\" must be a whole number from 4 to 200");
+    if (auto error = readPixelSize(item, text.pixelSize))
+        return *error;
     text.bold = item.value(QStringLiteral("bold")).toBool(false);
     const auto align = alignFromName(item.value(QStringLiteral("align")).toString(QStringLiteral("left")));
     if (!align)
         return QStringLiteral("\"align\" must be left, centre or right");
     text.align = *align;
     return PictureShape(text);
+}
+
+ReadError readPositive(const QJsonObject &item, const QString &key, double &out)
+{
+    out = item.value(key).toDouble(-1);
+    if (out <= 0)
+        return QStringLiteral("\"%1\" must be a positive number").arg(key);
+    return std::nullopt;
+}
+
+ReadError readDialRange(const QJsonObject &item, DialShape &dial)
+{
+    QPointF range;
+    if (auto error = readNumberPair(item, QStringLiteral("range"), range))
+        return error;
+    dial.first = range.x();
+    dial.last = range.y();
+    if (dial.last <= dial.first)
+        return QStringLiteral("\"range\" must go from a lower to a higher value");
+    dial.tick = item.value(QStringLiteral("tick")).toDouble(0);
+    if (dial.tick < 0 || (dial.tick > 0 && (dial.last - dial.first) / dial.tick > 1000))
+        return QStringLiteral("\"tick\" must be 0 or a positive step giving at most 1000 ticks");
+    for (const QJsonValue &label : item.value(QStringLiteral("labels")).toArray()) {
+        if (!label.isDouble())
+            return QStringLiteral("\"labels\" must be a list of numbers");
+        dial.labels.push_back(label.toDouble());
+    }
+    return std::nullopt;
+}
+
+std::variant<PictureShape, QString> readDial(const QJsonObject &item)
+{
+    DialShape dial;
+    if (auto error = readNumberPair(item, QStringLiteral("centre"), dial.centre))
+        return *error;
+    if (auto error = readPositive(item, QStringLiteral("radius"), dial.radius))
+        return *error;
+    if (auto error = readPositive(item, QStringLiteral("unitsPerDegree"), dial.unitsPerDegree))
+        return *error;
+    dial.zeroAngle = item.value(QStringLiteral("zeroAngle")).toDouble(0);
+    if (auto error = readDialRange(item, dial))
+        return *error;
+    if (auto error = readColour(item, QStringLiteral("colour"), dial.colour))
+        return *error;
+    if (auto error = readPixelSize(item, dial.pixelSize))
+        return *error;
+    return PictureShape(dial);
 }
 
 std::variant<PictureShape, QString> readShape(const QJsonObject &item)
@@ -144,6 +219,8 @@ std::variant<PictureShape, QString> readShape(const QJsonObject &item)
         return readPolygon(item);
     if (kind == QLatin1String("text"))
         return readText(item);
+    if (kind == QLatin1String("dial"))
+        return readDial(item);
     return QStringLiteral("unknown shape \"%1\"").arg(kind);
 }
 
@@ -163,7 +240,62 @@ RecipeResult failure(const QString &error)
     return {std::nullopt, error};
 }
 
+constexpr int maxFrames = 100;
+
+ReadError readFrames(const QJsonObject &root, PictureRecipe &recipe)
+{
+    if (!root.contains(QStringLiteral("frames")))
+        return std::nullopt;
+    const QJsonArray frames = root.value(QStringLiteral("frames")).toArray();
+    if (frames.size() < 2 || frames.size() > maxFrames)
+        return QStringLiteral("\"frames\" must be a list of 2 to %1 shape lists").arg(maxFrames);
+    for (qsizetype index = 0; index < frames.size(); ++index) {
+        auto shapes = parseShapes(frames[index]);
+        if (const QString *error = std::get_if<QString>(&shapes))
+            return QStringLiteral("frame %1: %2").arg(index + 1).arg(*error);
+        recipe.frames.push_back(std::get<ShapeList>(std::move(shapes)));
+    }
+    recipe.frameDelayMs = root.value(QStringLiteral("delay")).toInt(recipe.frameDelayMs);
+    if (recipe.frameDelayMs < 20 || recipe.frameDelayMs > 10000)
+        return QStringLiteral("\"delay\" must be a whole number of milliseconds from 20 to 10000");
+    return std::nullopt;
+}
+
 } // namespace
+
+std::variant<ShapeList, QString> parseShapes(const QJsonValue &value)
+{
+    if (!value.isArray() && !value.isUndefined())
+        return QStringLiteral("shapes must be a list");
+    const QJsonArray shapes = value.toArray();
+    ShapeList list;
+    for (qsizetype index = 0; index < shapes.size(); ++index) {
+        if (!shapes[index].isObject())
+            return QStringLiteral("shape %1: must be a JSON object").arg(index + 1);
+        auto shape = readShape(shapes[index].toObject());
+        if (const QString *error = std::get_if<QString>(&shape))
+            return QStringLiteral("shape %1: %2").arg(index + 1).arg(*error);
+        list.push_back(std::get<PictureShape>(std::move(shape)));
+    }
+    return list;
+}
+
+RecipeResult parseRecipeObject(const QJsonObject &root)
+{
+    PictureRecipe recipe;
+    if (auto error = readSize(root, recipe.size))
+        return failure(*error);
+    if (auto error = readColour(root, QStringLiteral("background"), recipe.background))
+        return failure(*error);
+    recipe.fontFamily = root.value(QStringLiteral("font")).toString(recipe.fontFamily);
+    auto shapes = parseShapes(root.value(QStringLiteral("shapes")));
+    if (const QString *error = std::get_if<QString>(&shapes))
+        return failure(*error);
+    recipe.shapes = std::get<ShapeList>(std::move(shapes));
+    if (auto error = readFrames(root, recipe))
+        return failure(*error);
+    return {std::move(recipe), QString()};
+}
 
 RecipeResult parseRecipe(const QByteArray &json)
 {
@@ -173,25 +305,7 @@ RecipeResult parseRecipe(const QByteArray &json)
         return failure(QStringLiteral("not valid JSON: %1 at offset %2").arg(parseError.errorString()).arg(parseError.offset));
     if (!document.isObject())
         return failure(QStringLiteral("a recipe must be a JSON object"));
-
-    const QJsonObject root = document.object();
-    PictureRecipe recipe;
-    if (auto error = readSize(root, recipe.size))
-        return failure(*error);
-    if (auto error = readColour(root, QStringLiteral("background"), recipe.background))
-        return failure(*error);
-    recipe.fontFamily = root.value(QStringLiteral("font")).toString(recipe.fontFamily);
-
-    const QJsonArray shapes = root.value(QStringLiteral("shapes")).toArray();
-    for (qsizetype index = 0; index < shapes.size(); ++index) {
-        if (!shapes[index].isObject())
-            return failure(QStringLiteral("shape %1: must be a JSON object").arg(index + 1));
-        auto shape = readShape(shapes[index].toObject());
-        if (const QString *error = std::get_if<QString>(&shape))
-            return failure(QStringLiteral("shape %1: %2").arg(index + 1).arg(*error));
-        recipe.shapes.push_back(std::get<PictureShape>(std::move(shape)));
-    }
-    return {std::move(recipe), QString()};
+    return parseRecipeObject(document.object());
 }
 
 std::optional<QString> pictureFileNameFor(const QString &recipePath)

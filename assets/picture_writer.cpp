@@ -124,7 +124,21 @@ QString gifError(const char *step, int code)
     return QStringLiteral("GIF %1 failed: %2").arg(QLatin1String(step), QString::fromUtf8(GifErrorString(code)));
 }
 
-std::optional<QString> writeFrame(GifFileType *gif, const IndexedPicture &indexed, int width, int height)
+// Writes one image; a palette given here is the image's own (local) colour map.
+std::optional<QString> writeImage(GifFileType *gif, const IndexedPicture &indexed, int width, int height,
+                                  const ColorMapObject *localMap)
+{
+    if (EGifPutImageDesc(gif, 0, 0, width, height, false, localMap) == GIF_ERROR)
+        return gifError("image description", gif->Error);
+    for (int y = 0; y < height; ++y) {
+        auto *row = const_cast<GifByteType *>(indexed.pixels.data() + size_t(y) * size_t(width));
+        if (EGifPutLine(gif, row, width) == GIF_ERROR)
+            return gifError("line", gif->Error);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> writeStill(GifFileType *gif, const IndexedPicture &indexed, int width, int height)
 {
     ColorMapObject *map = GifMakeMapObject(int(indexed.palette.size()), indexed.palette.data());
     if (!map)
@@ -133,14 +147,47 @@ std::optional<QString> writeFrame(GifFileType *gif, const IndexedPicture &indexe
     GifFreeMapObject(map);
     if (screen == GIF_ERROR)
         return gifError("screen description", gif->Error);
-    if (EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr) == GIF_ERROR)
-        return gifError("image description", gif->Error);
-    for (int y = 0; y < height; ++y) {
-        auto *row = const_cast<GifByteType *>(indexed.pixels.data() + size_t(y) * size_t(width));
-        if (EGifPutLine(gif, row, width) == GIF_ERROR)
-            return gifError("line", gif->Error);
-    }
+    return writeImage(gif, indexed, width, height, nullptr);
+}
+
+// The application extension that makes viewers repeat the animation forever.
+std::optional<QString> writeLoopForever(GifFileType *gif)
+{
+    static const GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0'};
+    static const GifByteType loopForever[] = {1, 0, 0};
+    if (EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_ERROR
+        || EGifPutExtensionBlock(gif, sizeof application, application) == GIF_ERROR
+        || EGifPutExtensionBlock(gif, sizeof loopForever, loopForever) == GIF_ERROR
+        || EGifPutExtensionTrailer(gif) == GIF_ERROR)
+        return gifError("loop extension", gif->Error);
     return std::nullopt;
+}
+
+std::optional<QString> writeFrameDelay(GifFileType *gif, int delayMs)
+{
+    GraphicsControlBlock control{};
+    control.DisposalMode = DISPOSE_DO_NOT;
+    control.DelayTime = (delayMs + 5) / 10; // GIF delays are in hundredths of a second
+    control.TransparentColor = NO_TRANSPARENT_COLOR;
+    GifByteType bytes[4];
+    const size_t length = EGifGCBToExtension(&control, bytes);
+    if (EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, int(length), bytes) == GIF_ERROR)
+        return gifError("frame delay", gif->Error);
+    return std::nullopt;
+}
+
+// Each frame carries its own palette, so frames with different colours stay exact.
+std::optional<QString> writeAnimationFrame(GifFileType *gif, const IndexedPicture &indexed, int width, int height,
+                                           int delayMs)
+{
+    if (auto error = writeFrameDelay(gif, delayMs))
+        return error;
+    ColorMapObject *map = GifMakeMapObject(int(indexed.palette.size()), indexed.palette.data());
+    if (!map)
+        return QStringLiteral("GIF palette could not be made");
+    auto error = writeImage(gif, indexed, width, height, map);
+    GifFreeMapObject(map);
+    return error;
 }
 
 std::optional<QString> saveBytes(const QByteArray &bytes, const QString &path)
@@ -167,30 +214,74 @@ std::optional<QString> saveJpeg(const QImage &image, const QString &path)
 
 } // namespace
 
-EncodedPicture encodeGif(const QImage &source)
+namespace {
+
+std::optional<IndexedPicture> indexedFrame(const QImage &image)
 {
-    if (source.isNull())
-        return {std::nullopt, QStringLiteral("the picture is empty")};
-    const QImage image = source.convertToFormat(QImage::Format_RGB32);
     std::optional<IndexedPicture> indexed = exactPalette(image);
     if (!indexed)
         indexed = quantisedPalette(image);
-    if (!indexed)
-        return {std::nullopt, QStringLiteral("GIF colour quantisation failed")};
-    padPalette(indexed->palette);
+    if (indexed)
+        padPalette(indexed->palette);
+    return indexed;
+}
 
+// Runs the writing steps on a giflib handle whose output collects in memory.
+template <typename Steps>
+EncodedPicture encodeWith(Steps steps)
+{
     QByteArray bytes;
     int error = 0;
     GifFileType *gif = EGifOpen(&bytes, appendToBuffer, &error);
     if (!gif)
         return {std::nullopt, gifError("open", error)};
     EGifSetGifVersion(gif, true);
-    std::optional<QString> frameError = writeFrame(gif, *indexed, image.width(), image.height());
-    if (EGifCloseFile(gif, &error) == GIF_ERROR && !frameError)
-        frameError = gifError("close", error);
-    if (frameError)
-        return {std::nullopt, *frameError};
+    std::optional<QString> stepError = steps(gif);
+    if (EGifCloseFile(gif, &error) == GIF_ERROR && !stepError)
+        stepError = gifError("close", error);
+    if (stepError)
+        return {std::nullopt, *stepError};
     return {std::move(bytes), QString()};
+}
+
+} // namespace
+
+EncodedPicture encodeGif(const QImage &source)
+{
+    if (source.isNull())
+        return {std::nullopt, QStringLiteral("the picture is empty")};
+    const QImage image = source.convertToFormat(QImage::Format_RGB32);
+    const std::optional<IndexedPicture> indexed = indexedFrame(image);
+    if (!indexed)
+        return {std::nullopt, QStringLiteral("GIF colour quantisation failed")};
+    return encodeWith([&](GifFileType *gif) { return writeStill(gif, *indexed, image.width(), image.height()); });
+}
+
+EncodedPicture encodeAnimatedGif(const QList<QImage> &frames, int delayMs)
+{
+    if (frames.isEmpty() || frames.first().isNull())
+        return {std::nullopt, QStringLiteral("the animation has no frames")};
+    const QSize size = frames.first().size();
+    std::vector<IndexedPicture> indexedFrames;
+    for (const QImage &frame : frames) {
+        if (frame.size() != size)
+            return {std::nullopt, QStringLiteral("every frame of an animation must have the same size")};
+        std::optional<IndexedPicture> indexed = indexedFrame(frame.convertToFormat(QImage::Format_RGB32));
+        if (!indexed)
+            return {std::nullopt, QStringLiteral("GIF colour quantisation failed")};
+        indexedFrames.push_back(std::move(*indexed));
+    }
+    return encodeWith([&](GifFileType *gif) -> std::optional<QString> {
+        if (EGifPutScreenDesc(gif, size.width(), size.height(), 8, 0, nullptr) == GIF_ERROR)
+            return gifError("screen description", gif->Error);
+        if (auto error = writeLoopForever(gif))
+            return error;
+        for (const IndexedPicture &indexed : indexedFrames) {
+            if (auto error = writeAnimationFrame(gif, indexed, size.width(), size.height(), delayMs))
+                return error;
+        }
+        return std::nullopt;
+    });
 }
 
 std::optional<QString> savePicture(const QImage &image, const QString &path)
@@ -201,6 +292,18 @@ std::optional<QString> savePicture(const QImage &image, const QString &path)
     if (suffix != QLatin1String("gif"))
         return QStringLiteral("%1: only .gif and .jpg pictures can be written").arg(path);
     EncodedPicture gif = encodeGif(image);
+    if (!gif.bytes)
+        return QStringLiteral("%1: %2").arg(path, gif.error);
+    return saveBytes(*gif.bytes, path);
+}
+
+std::optional<QString> saveFrames(const QList<QImage> &frames, int delayMs, const QString &path)
+{
+    if (frames.size() == 1)
+        return savePicture(frames.first(), path);
+    if (QFileInfo(path).suffix().toLower() != QLatin1String("gif"))
+        return QStringLiteral("%1: only GIF pictures can hold several frames").arg(path);
+    EncodedPicture gif = encodeAnimatedGif(frames, delayMs);
     if (!gif.bytes)
         return QStringLiteral("%1: %2").arg(path, gif.error);
     return saveBytes(*gif.bytes, path);

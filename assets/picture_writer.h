@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -15,6 +16,14 @@ struct EncodedPicture {
 // Pictures with at most 256 colours keep them exactly; others are quantised.
 EncodedPicture encodeGif(const QImage &image);
 
+// Encodes frames of one size as an animated GIF89a that repeats forever,
+// each frame shown for delayMs milliseconds (rounded to hundredths of a second).
+EncodedPicture encodeAnimatedGif(const QList<QImage> &frames, int delayMs);
+
 // Writes the image to path as GIF or JPEG, chosen by the path's extension.
 // The file appears only when complete. Returns an error text on failure.
 std::optional<QString> savePicture(const QImage &image, const QString &path);
+
+// Writes one or more frames: a single frame as savePicture does, several as an
+// animated GIF (other formats refuse several frames).
+std::optional<QString> saveFrames(const QList<QImage> &frames, int delayMs, const QString &path);
