@@ -47,3 +47,18 @@ QByteArray sessionTokenHash(const QByteArray &token)
                        size_t(token.size()), nullptr, 0);
     return QByteArray(reinterpret_cast<const char *>(hash.data()), qsizetype(hash.size())).toHex();
 }
+
+QByteArray formToken(const QByteArray &sessionToken, const QByteArray &purpose)
+{
+    const QByteArray key = QByteArray::fromHex(sessionTokenHash(sessionToken));
+    std::array<unsigned char, crypto_generichash_BYTES> hash{};
+    crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char *>(purpose.constData()),
+                       size_t(purpose.size()), reinterpret_cast<const unsigned char *>(key.constData()),
+                       size_t(key.size()));
+    return QByteArray(reinterpret_cast<const char *>(hash.data()), qsizetype(hash.size())).toHex();
+}
+
+bool sameToken(const QByteArray &a, const QByteArray &b)
+{
+    return a.size() == b.size() && sodium_memcmp(a.constData(), b.constData(), size_t(a.size())) == 0;
+}

@@ -1,7 +1,9 @@
 // orax-service: the reference exam service the ORAX client talks to.
 
+#include "mail_message.h"
 #include "orax_service.h"
 #include "service_options.h"
+#include "storage.h"
 
 #include <QCoreApplication>
 
@@ -33,6 +35,24 @@ sigset_t stopSignals()
     return stopSet;
 }
 
+// The operator's view of mail that has not gone out: one line per mail,
+// nothing when the outbox is empty.
+int listOutbox(const StorageUrl &url)
+{
+    const Storage::Opening opening = Storage::open(url);
+    if (!opening.storage) {
+        complain(opening.error);
+        return exitFailure;
+    }
+    const Outcome<std::vector<QueuedMail>> mails = opening.storage->unsentMails();
+    if (!mails.ok()) {
+        complain(QStringLiteral("cannot read the outbox of %1").arg(url.location));
+        return exitFailure;
+    }
+    for (const QueuedMail &mail : mails.value())
+        std::printf("%s\n", outboxLine(mail).toUtf8().constData());
+    return 0;
+}
 
 } // namespace
 
@@ -50,6 +70,8 @@ int main(int argc, char *argv[])
         complain(parsed.error);
         return exitUsage;
     }
+    if (parsed.options->listOutbox)
+        return listOutbox(parsed.options->storage);
 
     const sigset_t stopSet = stopSignals();
     pthread_sigmask(SIG_BLOCK, &stopSet, nullptr);

@@ -3,12 +3,18 @@
 #include "accounts.h"
 #include "content_loader.h"
 #include "credentials.h"
+#include "mail_sender.h"
 #include "scripts.h"
 #include "storage.h"
 
 #include <httplib.h>
 
 namespace {
+
+// The demo account can try the whole question bank's dial range.
+constexpr int demoOwnedQuestions = 711;
+// Large enough for the feedback form's longest message, fully percent-encoded.
+constexpr size_t maxRequestBody = 128 * 1024;
 
 void replyInternalError(const httplib::Request &request, httplib::Response &response, std::exception_ptr)
 {
@@ -42,6 +48,10 @@ std::optional<QString> OraxService::prepare()
         return error;
     if (auto error = ensureDemoUser())
         return error;
+    if (m_options.smtp) {
+        m_mailSender = std::make_unique<MailSender>(*m_storage, *m_options.smtp, m_options.mailTiming);
+        m_mailSender->start();
+    }
 
     configureServer();
     m_port = m_options.port == 0 ? m_server->bind_to_any_port(m_options.host.toStdString())
@@ -62,6 +72,10 @@ std::optional<QString> OraxService::ensureDemoUser()
         registerAccount(*m_storage, m_options.demoUser->name, m_options.demoUser->password);
     if (!created.ok() || created.value() == AccountCreation::Full)
         return QStringLiteral("cannot create the demo account");
+    const Outcome<std::optional<StoredAccount>> account = m_storage->findAccount(m_options.demoUser->name);
+    if (!account.ok() || !account.value()
+        || !m_storage->setOwnedQuestions(account.value()->id, demoOwnedQuestions).ok())
+        return QStringLiteral("cannot set the demo account's question allowance");
     return std::nullopt;
 }
 
@@ -72,11 +86,18 @@ void OraxService::configureServer()
     const size_t threads = size_t(m_options.threads);
     m_server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     m_server->set_exception_handler(replyInternalError);
+    m_server->set_payload_max_length(maxRequestBody);
 
     ScriptRouter router(*m_server, *m_storage);
     addStartupScripts(router);
     addAccountScripts(router);
     addPageScripts(router);
+    addFeedbackScripts(router);
+    addBankScripts(router);
+    addMailScripts(router, [this] {
+        if (m_mailSender)
+            m_mailSender->wake();
+    });
 }
 
 QString OraxService::address() const
@@ -97,4 +118,6 @@ bool OraxService::isServing() const
 void OraxService::stop()
 {
     m_server->stop();
+    if (m_mailSender)
+        m_mailSender->stop();
 }

@@ -10,6 +10,7 @@
 namespace httplib {
 class Server;
 }
+class MailSender;
 class Storage;
 
 // The whole service without its process: storage, content and the HTTP front.
@@ -21,8 +22,9 @@ public:
     OraxService(const OraxService &) = delete;
     OraxService &operator=(const OraxService &) = delete;
 
-    // Opens the storage, loads the content pack, creates the demo account and
-    // binds the listening socket. Returns an error text on failure.
+    // Opens the storage, loads the content pack, creates the demo account,
+    // starts the mail sender when a relay is set and binds the listening
+    // socket. Returns an error text on failure.
     std::optional<QString> prepare();
     int port() const { return m_port; }
     QString address() const;
@@ -39,7 +41,8 @@ private:
 
     ServiceOptions m_options;
     std::unique_ptr<Storage> m_storage;
-    // Declared after the storage so that its worker threads end before the storage goes.
+    // Declared after the storage so that their threads end before the storage goes.
+    std::unique_ptr<MailSender> m_mailSender;
     std::unique_ptr<httplib::Server> m_server;
     int m_port = -1;
 };

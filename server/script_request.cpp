@@ -6,9 +6,40 @@
 
 namespace {
 
-QString decoded(std::string_view text)
+enum class Plus { IsPlus, IsSpace };
+
+QString decoded(std::string_view text, Plus plus)
 {
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(QByteArray(text.data(), qsizetype(text.size()))));
+    QByteArray bytes(text.data(), qsizetype(text.size()));
+    if (plus == Plus::IsSpace)
+        bytes.replace('+', ' ');
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(bytes));
+}
+
+QueryValues splitPairs(std::string_view pairs, Plus plus)
+{
+    QueryValues values;
+    while (!pairs.empty()) {
+        const size_t ampersand = pairs.find('&');
+        const std::string_view pair = pairs.substr(0, ampersand);
+        const size_t equals = pair.find('=');
+        if (!pair.empty()) {
+            if (equals == std::string_view::npos)
+                values.emplace_back(decoded(pair, plus), QString());
+            else
+                values.emplace_back(decoded(pair.substr(0, equals), plus), decoded(pair.substr(equals + 1), plus));
+        }
+        if (ampersand == std::string_view::npos)
+            break;
+        pairs.remove_prefix(ampersand + 1);
+    }
+    return values;
+}
+
+bool isFormPost(const httplib::Request &request)
+{
+    const std::string type = request.get_header_value("Content-Type");
+    return request.method == "POST" && type.rfind("application/x-www-form-urlencoded", 0) == 0;
 }
 
 // Cookie header: "a=1; ORAXSESSION=abc".
@@ -27,32 +58,22 @@ std::optional<QByteArray> cookieIn(const QByteArray &header, const QByteArray &n
 
 QueryValues parseQuery(std::string_view target)
 {
-    QueryValues values;
     const size_t question = target.find('?');
     if (question == std::string_view::npos)
-        return values;
-    std::string_view query = target.substr(question + 1);
-    while (!query.empty()) {
-        const size_t ampersand = query.find('&');
-        const std::string_view pair = query.substr(0, ampersand);
-        const size_t equals = pair.find('=');
-        if (!pair.empty()) {
-            if (equals == std::string_view::npos)
-                values.emplace_back(decoded(pair), QString());
-            else
-                values.emplace_back(decoded(pair.substr(0, equals)), decoded(pair.substr(equals + 1)));
-        }
-        if (ampersand == std::string_view::npos)
-            break;
-        query.remove_prefix(ampersand + 1);
-    }
-    return values;
+        return {};
+    return splitPairs(target.substr(question + 1), Plus::IsPlus);
+}
+
+QueryValues parseForm(std::string_view body)
+{
+    return splitPairs(body, Plus::IsSpace);
 }
 
 ScriptRequest::ScriptRequest(const httplib::Request &request, Storage &storage)
     : m_request(request)
     , m_storage(storage)
-    , m_query(parseQuery(request.target))
+    , m_query(request.method == "POST" ? (isFormPost(request) ? parseForm(request.body) : QueryValues())
+                                       : parseQuery(request.target))
 {
 }
 

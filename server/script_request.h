@@ -22,12 +22,18 @@ using QueryValues = std::vector<std::pair<QString, QString>>;
 // "=", and nothing is trimmed. Percent escapes are decoded as UTF-8.
 QueryValues parseQuery(std::string_view target);
 
-// One request to a script, with its decoded query and the storage it may use.
+// Splits an application/x-www-form-urlencoded body, as browsers send forms:
+// here "+" stands for a space.
+QueryValues parseForm(std::string_view body);
+
+// One request to a script, with its decoded values and the storage it may use.
+// A GET's values come from its query; a POST's only from its form body, so a
+// posted form cannot be steered by what its address carries.
 class ScriptRequest final {
 public:
     ScriptRequest(const httplib::Request &request, Storage &storage);
 
-    // The value of a query key (case-sensitive; the first one wins when repeated).
+    // The value of a key (case-sensitive; the first one wins when repeated).
     std::optional<QString> value(const QString &key) const;
     std::optional<QByteArray> cookie(const QByteArray &name) const;
     // A capture group of the route pattern, from the percent-decoded path.

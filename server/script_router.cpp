@@ -4,6 +4,17 @@
 
 #include <httplib.h>
 
+namespace {
+
+httplib::Server::Handler withScriptRequest(Storage &storage, ScriptHandler handler)
+{
+    return [&storage, handler = std::move(handler)](const httplib::Request &request, httplib::Response &response) {
+        handler(ScriptRequest(request, storage), response);
+    };
+}
+
+} // namespace
+
 ScriptRouter::ScriptRouter(httplib::Server &server, Storage &storage)
     : m_server(server)
     , m_storage(storage)
@@ -12,9 +23,10 @@ ScriptRouter::ScriptRouter(httplib::Server &server, Storage &storage)
 
 void ScriptRouter::get(const char *pattern, ScriptHandler handler)
 {
-    Storage &storage = m_storage;
-    m_server.Get(pattern, [&storage, handler = std::move(handler)](const httplib::Request &request,
-                                                                   httplib::Response &response) {
-        handler(ScriptRequest(request, storage), response);
-    });
+    m_server.Get(pattern, withScriptRequest(m_storage, std::move(handler)));
+}
+
+void ScriptRouter::post(const char *pattern, ScriptHandler handler)
+{
+    m_server.Post(pattern, withScriptRequest(m_storage, std::move(handler)));
 }

@@ -13,11 +13,13 @@ class Storage;
 
 using ScriptHandler = std::function<void(const ScriptRequest &, httplib::Response &)>;
 
-// Registers GET handlers that receive a ScriptRequest instead of the raw request.
+// Registers handlers that receive a ScriptRequest instead of the raw request.
 class ScriptRouter final {
 public:
     ScriptRouter(httplib::Server &server, Storage &storage);
     void get(const char *pattern, ScriptHandler handler);
+    // For form posts (application/x-www-form-urlencoded) from the service's own pages.
+    void post(const char *pattern, ScriptHandler handler);
 
 private:
     httplib::Server &m_server;
@@ -27,4 +29,8 @@ private:
 // One group of scripts per file.
 void addStartupScripts(ScriptRouter &router);  // show.asp, check_files_to_dl.asp, tests/gifs/
 void addAccountScripts(ScriptRouter &router);  // start_app.asp, create_orax_logon.asp
-void addPageScripts(ScriptRouter &router);     // test_page.asp
+void addPageScripts(ScriptRouter &router);     // test_page.asp, products.asp, contact.asp, freedemo.asp, reader.asp
+void addFeedbackScripts(ScriptRouter &router); // feedback_orax.asp (GET the form, POST it back)
+void addBankScripts(ScriptRouter &router);     // get_question_status.asp
+// send_app_mail.aspx; mailQueued is called after a mail is stored, to wake the sender.
+void addMailScripts(ScriptRouter &router, std::function<void()> mailQueued);

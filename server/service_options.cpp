@@ -1,6 +1,7 @@
 #include "service_options.h"
 
 #include <QCommandLineParser>
+#include <QUrl>
 
 namespace {
 
@@ -56,6 +57,16 @@ std::optional<StorageUrl> parseStorageUrl(const QString &url)
     return StorageUrl{StorageUrl::Kind::Sqlite, path};
 }
 
+std::optional<SmtpRelay> parseSmtpUrl(const QString &url)
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.scheme() != QLatin1String("smtp") || parsed.host().isEmpty()
+        || !parsed.userInfo().isEmpty() || !(parsed.path().isEmpty() || parsed.path() == QLatin1String("/"))
+        || parsed.hasQuery() || parsed.hasFragment())
+        return std::nullopt;
+    return SmtpRelay{parsed.host(), parsed.port(25)};
+}
+
 QString serviceAddress(const QString &host, int port)
 {
     const QString shownHost = host.contains(QLatin1Char(':')) ? QStringLiteral("[%1]").arg(host) : host;
@@ -80,7 +91,13 @@ OptionsResult parseServiceOptions(const QStringList &arguments)
     const QCommandLineOption threads(QStringLiteral("threads"),
                                      QStringLiteral("Worker threads; each open connection holds one."),
                                      QStringLiteral("N"), QStringLiteral("16"));
-    parser.addOptions({help, listen, db, content, demoUser, threads});
+    const QCommandLineOption smtp(QStringLiteral("smtp"),
+                                  QStringLiteral("SMTP relay that delivers tell-a-friend mail; without it mail stays "
+                                                 "queued."),
+                                  QStringLiteral("URL"));
+    const QCommandLineOption listOutbox(QStringLiteral("list-outbox"),
+                                        QStringLiteral("Print the mail waiting in the outbox of --db and exit."));
+    parser.addOptions({help, listen, db, content, demoUser, threads, smtp, listOutbox});
 
     if (!parser.parse(arguments))
         return failure(parser.errorText());
@@ -103,7 +120,8 @@ OptionsResult parseServiceOptions(const QStringList &arguments)
                            .arg(parser.value(db)));
     options.storage = *storage;
 
-    if (!parser.isSet(content) || parser.value(content).isEmpty())
+    options.listOutbox = parser.isSet(listOutbox);
+    if (!options.listOutbox && (!parser.isSet(content) || parser.value(content).isEmpty()))
         return failure(QStringLiteral("--content DIR is required"));
     options.contentDir = parser.value(content);
 
@@ -117,6 +135,12 @@ OptionsResult parseServiceOptions(const QStringList &arguments)
         // The value holds a password, so it is not repeated in the message.
         if (!options.demoUser)
             return failure(QStringLiteral("--demo-user wants NAME:PASSWORD, both non-empty"));
+    }
+    if (parser.isSet(smtp)) {
+        options.smtp = parseSmtpUrl(parser.value(smtp));
+        if (!options.smtp)
+            return failure(QStringLiteral("--smtp wants smtp://HOST or smtp://HOST:PORT, not \"%1\"")
+                               .arg(parser.value(smtp)));
     }
     return {options, QString(), QString()};
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "mail_sender.h"
+#include "smtp_client.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +26,11 @@ struct ServiceOptions {
     QString contentDir;
     int threads = 16;
     std::optional<DemoUser> demoUser;
+    // Without a relay, mail stays in the outbox for the operator to see.
+    std::optional<SmtpRelay> smtp;
+    MailSenderTiming mailTiming;
+    // Print the mail still waiting in the outbox and exit, without serving.
+    bool listOutbox = false;
 };
 
 struct OptionsResult {
@@ -35,6 +43,9 @@ struct OptionsResult {
 OptionsResult parseServiceOptions(const QStringList &arguments);
 
 std::optional<StorageUrl> parseStorageUrl(const QString &url);
+
+// smtp://HOST[:PORT], port 25 when none is given.
+std::optional<SmtpRelay> parseSmtpUrl(const QString &url);
 
 // The address the service prints and clients use, e.g. http://127.0.0.1:8765/.
 QString serviceAddress(const QString &host, int port);

@@ -32,3 +32,11 @@ Outcome<int> requireUser(const ScriptRequest &request, const QString &key)
         return ServiceError::WrongUser;
     return namedId;
 }
+
+QByteArray sessionFormToken(const ScriptRequest &request, const QByteArray &purpose)
+{
+    const std::optional<QByteArray> token = request.cookie(sessionCookieName);
+    if (!token || token->isEmpty())
+        return QByteArray();
+    return formToken(*token, purpose);
+}

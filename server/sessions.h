@@ -18,3 +18,7 @@ Outcome<QByteArray> startSession(Storage &storage, int userId);
 // (userid, UserId, user_, ...) calls this first: the named user must be the one
 // the session cookie belongs to, otherwise the request is refused.
 Outcome<int> requireUser(const ScriptRequest &request, const QString &key);
+
+// The hidden-field token of the form named by purpose for this request's
+// session; empty without a session cookie. requireUser() must have passed.
+QByteArray sessionFormToken(const ScriptRequest &request, const QByteArray &purpose);

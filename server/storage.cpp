@@ -17,6 +17,18 @@ QString now()
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
 }
 
+// Outbox times keep milliseconds and are always written in this one format,
+// so comparing them as text orders them in time.
+QString timeText(const QDateTime &time)
+{
+    return time.toUTC().toString(Qt::ISODateWithMs);
+}
+
+QDateTime timeFrom(const QVariant &text)
+{
+    return QDateTime::fromString(text.toString(), Qt::ISODateWithMs);
+}
+
 // Hashes are ASCII; binding them as text keeps them comparable as text.
 QString asText(const QByteArray &ascii)
 {
@@ -100,6 +112,35 @@ bool storePictures(const QSqlDatabase &db, const std::vector<ContentPicture> &pi
     return removeMissing(db, "pictures", "picture_name", kept);
 }
 
+bool insertDefaultAllowance(const QSqlDatabase &db, const QString &userName)
+{
+    return runSql(db,
+                  QStringLiteral("INSERT INTO allowances (user_id, owned, used)"
+                                 " SELECT id, ?, 0 FROM users WHERE user_name = ?"),
+                  {Storage::defaultOwnedQuestions, userName})
+        .has_value();
+}
+
+const QString queuedMailColumns = QStringLiteral(
+    "id, user_id, from_address, friend_name, to_address, created_at, attempts, last_error, gave_up_at");
+
+std::vector<QueuedMail> readQueuedMails(QSqlQuery &query)
+{
+    std::vector<QueuedMail> mails;
+    while (query.next()) {
+        QueuedMail mail;
+        mail.id = query.value(0).toLongLong();
+        mail.mail = {query.value(1).toInt(), query.value(2).toString(), query.value(3).toString(),
+                     query.value(4).toString()};
+        mail.createdAt = timeFrom(query.value(5));
+        mail.attempts = query.value(6).toInt();
+        mail.lastError = query.value(7).toString();
+        mail.gaveUp = !query.value(8).isNull();
+        mails.push_back(std::move(mail));
+    }
+    return mails;
+}
+
 } // namespace
 
 Storage::Storage(const StorageUrl &url)
@@ -135,13 +176,22 @@ Outcome<AccountCreation> Storage::createAccount(const QString &userName, const Q
     if (!db)
         return ServiceError::Storage;
     for (int attempt = 0; attempt < accountInsertAttempts; ++attempt) {
+        // The account and its allowance are one change: no account ever lacks one.
+        Transaction transaction(*db);
+        if (!transaction.begun())
+            return ServiceError::Storage;
         bool exists = false;
         if (!nameExists(*db, userName, &exists))
             return ServiceError::Storage;
         if (exists)
             return AccountCreation::NameTaken;
-        if (const auto inserted = insertAccount(*db, userName, passwordHash))
-            return *inserted == 0 ? AccountCreation::Full : AccountCreation::Created;
+        if (const auto inserted = insertAccount(*db, userName, passwordHash)) {
+            if (*inserted == 0)
+                return AccountCreation::Full;
+            if (!insertDefaultAllowance(*db, userName) || !transaction.commit())
+                return ServiceError::Storage;
+            return AccountCreation::Created;
+        }
         // Another worker took the same name or the same id at the same moment: look again.
     }
     return ServiceError::Storage;
@@ -269,4 +319,133 @@ Outcome<std::optional<QString>> Storage::page(const QString &itemId)
     if (!query->next())
         return std::optional<QString>();
     return std::optional<QString>(query->value(0).toString());
+}
+
+Outcome<std::optional<QuestionAllowance>> Storage::questionAllowance(int userId)
+{
+    const auto db = connection();
+    if (!db)
+        return ServiceError::Storage;
+    auto query = runSql(*db, QStringLiteral("SELECT owned, used FROM allowances WHERE user_id = ?"), {userId});
+    if (!query)
+        return ServiceError::Storage;
+    if (!query->next())
+        return std::optional<QuestionAllowance>();
+    return std::optional<QuestionAllowance>(QuestionAllowance{query->value(0).toInt(), query->value(1).toInt()});
+}
+
+Outcome<Done> Storage::setOwnedQuestions(int userId, int owned)
+{
+    const auto db = connection();
+    if (!db
+        || !runSql(*db,
+                   QStringLiteral("INSERT INTO allowances (user_id, owned, used) VALUES (?, ?, 0)"
+                                  " ON CONFLICT (user_id) DO UPDATE SET owned = excluded.owned"),
+                   {userId, owned}))
+        return ServiceError::Storage;
+    return Done();
+}
+
+Outcome<Done> Storage::addUsedQuestions(int userId, int count)
+{
+    const auto db = connection();
+    if (!db)
+        return ServiceError::Storage;
+    auto query = runSql(*db, QStringLiteral("UPDATE allowances SET used = used + ? WHERE user_id = ?"), {count, userId});
+    if (!query)
+        return ServiceError::Storage;
+    if (query->numRowsAffected() == 0)
+        return ServiceError::NotFound;
+    return Done();
+}
+
+Outcome<qint64> Storage::queueMail(const OutgoingMail &mail)
+{
+    const auto db = connection();
+    if (!db)
+        return ServiceError::Storage;
+    const QString created = timeText(QDateTime::currentDateTimeUtc());
+    auto query = runSql(*db,
+                        QStringLiteral("INSERT INTO outbox (user_id, from_address, friend_name, to_address,"
+                                       " created_at, next_attempt_at, attempts) VALUES (?, ?, ?, ?, ?, ?, 0)"
+                                       " RETURNING id"),
+                        {mail.userId, mail.fromAddress, mail.friendName, mail.toAddress, created, created});
+    if (!query || !query->next())
+        return ServiceError::Storage;
+    return query->value(0).toLongLong();
+}
+
+Outcome<std::vector<QueuedMail>> Storage::dueMails(const QDateTime &now, int limit)
+{
+    const auto db = connection();
+    if (!db)
+        return ServiceError::Storage;
+    auto query = runSql(*db,
+                        QStringLiteral("SELECT %1 FROM outbox WHERE sent_at IS NULL AND gave_up_at IS NULL"
+                                       " AND next_attempt_at <= ? ORDER BY id LIMIT ?")
+                            .arg(queuedMailColumns),
+                        {timeText(now), limit});
+    if (!query)
+        return ServiceError::Storage;
+    return readQueuedMails(*query);
+}
+
+Outcome<std::vector<QueuedMail>> Storage::unsentMails()
+{
+    const auto db = connection();
+    if (!db)
+        return ServiceError::Storage;
+    auto query = runSql(
+        *db, QStringLiteral("SELECT %1 FROM outbox WHERE sent_at IS NULL ORDER BY id").arg(queuedMailColumns));
+    if (!query)
+        return ServiceError::Storage;
+    return readQueuedMails(*query);
+}
+
+Outcome<Done> Storage::markMailSent(qint64 id)
+{
+    const auto db = connection();
+    if (!db
+        || !runSql(*db, QStringLiteral("UPDATE outbox SET sent_at = ?, attempts = attempts + 1 WHERE id = ?"),
+                   {timeText(QDateTime::currentDateTimeUtc()), id}))
+        return ServiceError::Storage;
+    return Done();
+}
+
+Outcome<Done> Storage::recordMailFailure(qint64 id, const QString &error, std::optional<QDateTime> nextAttempt)
+{
+    const auto db = connection();
+    if (!db)
+        return ServiceError::Storage;
+    const QString now = timeText(QDateTime::currentDateTimeUtc());
+    const bool stored =
+        nextAttempt
+            ? runSql(*db,
+                     QStringLiteral("UPDATE outbox SET attempts = attempts + 1, last_error = ?, next_attempt_at = ?"
+                                    " WHERE id = ?"),
+                     {error, timeText(*nextAttempt), id})
+                  .has_value()
+            : runSql(*db,
+                     QStringLiteral("UPDATE outbox SET attempts = attempts + 1, last_error = ?, gave_up_at = ?"
+                                    " WHERE id = ?"),
+                     {error, now, id})
+                  .has_value();
+    if (!stored)
+        return ServiceError::Storage;
+    return Done();
+}
+
+Outcome<qint64> Storage::addFeedback(const FeedbackEntry &entry)
+{
+    const auto db = connection();
+    if (!db)
+        return ServiceError::Storage;
+    const QVariant rating = entry.rating ? QVariant(*entry.rating) : QVariant(QMetaType::fromType<int>());
+    auto query = runSql(*db,
+                        QStringLiteral("INSERT INTO feedback (user_id, topic, message, rating, created_at)"
+                                       " VALUES (?, ?, ?, ?, ?) RETURNING id"),
+                        {entry.userId, entry.topic, entry.message, rating, now()});
+    if (!query || !query->next())
+        return ServiceError::Storage;
+    return query->value(0).toLongLong();
 }

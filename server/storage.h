@@ -5,6 +5,7 @@
 #include "service_options.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 
@@ -41,11 +42,45 @@ struct StoredPicture {
     QByteArray bytes;
 };
 
+// Question-bank questions an account owns and has used up.
+struct QuestionAllowance {
+    int owned = 0;
+    int used = 0;
+};
+
+// A tell-a-friend mail as the script accepted it: addresses already checked,
+// the friend's name already free of line breaks.
+struct OutgoingMail {
+    int userId = 0;
+    QString fromAddress;
+    QString friendName;
+    QString toAddress;
+};
+
+struct QueuedMail {
+    qint64 id = 0;
+    OutgoingMail mail;
+    QDateTime createdAt;
+    int attempts = 0;
+    QString lastError;
+    bool gaveUp = false;
+};
+
+struct FeedbackEntry {
+    int userId = 0;
+    QString topic;
+    QString message;
+    std::optional<int> rating;
+};
+
 // Everything the service keeps, behind one set of operations: no SQL exists
 // outside this class and the schema. Safe to call from any thread.
 class Storage final {
 public:
     static constexpr int maxUserId = 32767;
+    // What a new account owns; the schema gave the same to accounts that
+    // existed before allowances did.
+    static constexpr int defaultOwnedQuestions = 100;
 
     struct Opening {
         std::unique_ptr<Storage> storage;
@@ -70,6 +105,25 @@ public:
     Outcome<QStringList> pictureNames();
     Outcome<std::optional<StoredPicture>> picture(const QString &name);
     Outcome<std::optional<QString>> page(const QString &itemId);
+
+    // Question-bank allowance
+    Outcome<std::optional<QuestionAllowance>> questionAllowance(int userId);
+    Outcome<Done> setOwnedQuestions(int userId, int owned);
+    // NotFound when the account has no allowance.
+    Outcome<Done> addUsedQuestions(int userId, int count);
+
+    // Outbox of tell-a-friend mail
+    Outcome<qint64> queueMail(const OutgoingMail &mail);
+    // Mail not yet sent nor given up whose next attempt is due, oldest first.
+    Outcome<std::vector<QueuedMail>> dueMails(const QDateTime &now, int limit);
+    // Every mail not sent, given up ones included, oldest first.
+    Outcome<std::vector<QueuedMail>> unsentMails();
+    Outcome<Done> markMailSent(qint64 id);
+    // Counts a failed attempt; without a next attempt the mail is given up.
+    Outcome<Done> recordMailFailure(qint64 id, const QString &error, std::optional<QDateTime> nextAttempt);
+
+    // Feedback from the feedback page
+    Outcome<qint64> addFeedback(const FeedbackEntry &entry);
 
 private:
     explicit Storage(const StorageUrl &url);

@@ -1,0 +1,32 @@
+// Question-bank scripts: the account's allowance of bank questions.
+
+#include "scripts.h"
+
+#include "script_request.h"
+#include "sessions.h"
+#include "storage.h"
+
+#include <httplib.h>
+
+namespace {
+
+// "LEFT:" owned "~~~" used; the client works out what is left.
+void questionStatus(const ScriptRequest &request, httplib::Response &response)
+{
+    const Outcome<int> user = requireUser(request, QStringLiteral("num"));
+    if (!user.ok())
+        return replyError(response, user.error(), ReplyKind::Script);
+    const Outcome<std::optional<QuestionAllowance>> allowance = request.storage().questionAllowance(user.value());
+    if (!allowance.ok())
+        return replyError(response, allowance.error(), ReplyKind::Script);
+    if (!allowance.value())
+        return replyScript(response, QStringLiteral("EMPTY"));
+    replyScript(response, QStringLiteral("LEFT:%1~~~%2").arg(allowance.value()->owned).arg(allowance.value()->used));
+}
+
+} // namespace
+
+void addBankScripts(ScriptRouter &router)
+{
+    router.get("/get_question_status.asp", questionStatus);
+}
