@@ -53,7 +53,7 @@ public:
 private:
     void placeWord();
     void breakLineIfNeeded();
-    void placePicture();
+    void placePictureIfNamed();
     void takeUnderlineMarker();
     void takeBoldMarker();
     void drawScript(int rise);
@@ -112,12 +112,15 @@ void MarkupLayout::placeWord()
         return;
     m_drawX = m_x;
     m_drawY = m_y;
-    if (isPictureWord(m_words.at(m_i)))
-        placePicture();
-    if (word(m_i).contains(underlineMarker))
+    placePictureIfNamed();
+    if (word(m_i).contains(underlineMarker)) {
         takeUnderlineMarker();
-    if (m_rules.boldMarkers && word(m_i).contains(boldMarker))
+        placePictureIfNamed();
+    }
+    if (m_rules.boldMarkers && word(m_i).contains(boldMarker)) {
         takeBoldMarker();
+        placePictureIfNamed();
+    }
     if (word(m_i) == superscriptMarker)
         drawScript(-20);
     if (word(m_i) == subscriptMarker)
@@ -135,8 +138,12 @@ void MarkupLayout::breakLineIfNeeded()
     m_pictureHeight = 0;
 }
 
-void MarkupLayout::placePicture()
+// Also asked of the word a marker hands its place to: a picture right after
+// "@@" or "@$" would otherwise show up as its markup text.
+void MarkupLayout::placePictureIfNamed()
 {
+    if (m_i >= m_words.size() || !isPictureWord(m_words.at(m_i)))
+        return;
     QString name = m_words.at(m_i);
     name.remove(QLatin1String("img:")).remove(QLatin1String("Img:")).remove(QLatin1Char(' '));
     const QString file = name + QLatin1String(".gif");
