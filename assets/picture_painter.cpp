@@ -88,8 +88,8 @@ void paintDialLabels(QPainter &painter, const DialShape &dial, const QString &fo
     const QFontMetricsF metrics(font);
     for (double value : dial.labels) {
         const QString text = QString::number(value);
-        // Labels sit inside the ring, centred on their tick's direction.
-        const QPointF centre = pointOnDial(dial, value, dial.radius * 0.84 - dial.pixelSize * 1.1);
+        // Labels sit just outside the ring, where the marks are furthest apart.
+        const QPointF centre = pointOnDial(dial, value, dial.radius + dial.pixelSize * 0.9 + 3);
         painter.drawText(QPointF(centre.x() - metrics.horizontalAdvance(text) / 2,
                                  centre.y() + metrics.capHeight() / 2),
                          text);

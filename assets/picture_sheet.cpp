@@ -15,7 +15,7 @@ namespace {
 // Captions must be readable on their face, like body text on a page.
 constexpr double minimumContrast = 4.5;
 // Room kept free between a caption and the button's left and right edges.
-constexpr double captionMargin = 4;
+constexpr double captionMargin = 3;
 
 using ReadError = std::optional<QString>;
 
@@ -41,6 +41,7 @@ enum class State { Up, Over, Down, Disabled };
 
 struct ButtonEntry {
     QString key;
+    QString use;
     QString caption;
     QSize size;
     QString styleName;
@@ -173,6 +174,7 @@ std::variant<ButtonEntry, QString> readButton(const QJsonObject &item)
     if (!item.value(QStringLiteral("caption")).isString())
         return QStringLiteral("\"caption\" must be a text (it may be empty)");
     button.caption = item.value(QStringLiteral("caption")).toString();
+    button.use = item.value(QStringLiteral("use")).toString();
     if (auto error = readButtonSize(item, button.size))
         return *error;
     button.styleName = item.value(QStringLiteral("style")).toString();
@@ -389,7 +391,7 @@ ReadError SheetReader::expandButton(const ButtonEntry &button, const ButtonStyle
         return error;
     if (button.hasDisabled && !style.disabled)
         return QStringLiteral("style \"%1\" has no disabled look").arg(button.styleName);
-    ButtonPictures pictures{button.key, button.caption, button.size, buttonFile(button.key, State::Up),
+    ButtonPictures pictures{button.key, button.use, button.caption, button.size, buttonFile(button.key, State::Up),
                             buttonFile(button.key, State::Over), buttonFile(button.key, State::Down), QString()};
     if (button.hasDisabled)
         pictures.disabled = buttonFile(button.key, State::Disabled);

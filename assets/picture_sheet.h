@@ -19,6 +19,7 @@ struct SheetPicture {
 // greyed picture for a button that is shown but cannot be pressed.
 struct ButtonPictures {
     QString key;
+    QString use; // which controls show these pictures, for people reading the sheet
     QString caption;
     QSize size;
     QString up;
