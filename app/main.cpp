@@ -4,11 +4,14 @@
 #include "ServiceAddress.h"
 #include "SingleInstance.h"
 #include "StartScreen.h"
+#include "WebSession.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -22,14 +25,28 @@ std::optional<QString> configuredServiceUrl(const QCommandLineParser &parser, co
 
 void runStartScreen()
 {
+    web::shareServiceSession();
     StartScreen screen;
     screen.exec();
+}
+
+// The web views' sandbox cannot run for the superuser and the views would
+// abort the program; a normal user keeps it.
+void allowWebViewsForSuperuser()
+{
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX")) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        std::fprintf(stderr, "orax: running as root, so the embedded web views run without their sandbox\n");
+    }
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
+    allowWebViewsForSuperuser();
+    // The embedded web views need a shared graphics context from the start.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     QApplication::setOrganizationName(product::settingsOrganisation());
     QApplication::setApplicationName(product::settingsApplication());

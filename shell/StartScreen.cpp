@@ -1,21 +1,49 @@
 #include "StartScreen.h"
 
-#include "Browser.h"
 #include "ClickLabel.h"
-#include "Messages.h"
-#include "ProgramEnd.h"
+#include "HubCenters.h"
+#include "ImageButtonHost.h"
+#include "Leaving.h"
+#include "MainInfo.h"
 #include "ServiceAddress.h"
+#include "StudyLinks.h"
 #include "Twips.h"
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QToolButton>
 #include <QUrl>
 
 namespace {
 
+constexpr int stageWidth = 15360;
+constexpr int stageHeight = 11520;
+
+struct CenterButton {
+    twips::Place place;
+    const char *pictures;
+    const char *caption;
+    const char *center;
+};
+constexpr CenterButton centerButtons[] = {
+    {{"VelImgBoutton1", 3240, 3600, 2445, 2355}, "center_info", "Info", "Info"},
+    {{"VelImgBoutton8", 6360, 3600, 2445, 2355}, "center_university", "Question Bank", "University"},
+    {{"VelImgBoutton2", 9480, 3600, 2445, 2355}, "center_test", "Test Center", "TestCenter"},
+    {{"VelImgBoutton3", 1800, 6720, 2445, 2355}, "center_stats", "Statistics", "Statistics"},
+    {{"VelImgBoutton5", 4920, 6720, 2445, 2355}, "center_memory", "Memory Cards", "MemoryCards"},
+    {{"VelImgBoutton6", 8040, 6720, 2445, 2355}, "center_games", "Games", "GamesCenter"},
+    {{"VelImgBoutton7", 11160, 6720, 2445, 2355}, "center_help", "Help", "HelpCenter"},
+};
 constexpr twips::Place VelImgBoutton4Place{"VelImgBoutton4", 13350, 1410, 383, 383};
 constexpr twips::Place Label1Place{"Label1", 9650, 1800, 4200, 300};
+
+QWidget *startImageButton(QWidget *parent, const twips::Place &place, const char *pictures, const char *caption)
+{
+    const QByteArray up = QStringLiteral("img/btn/%1_up.gif").arg(QLatin1String(pictures)).toUtf8();
+    const QByteArray down = QStringLiteral("img/btn/%1_down.gif").arg(QLatin1String(pictures)).toUtf8();
+    const QByteArray over = QStringLiteral("img/btn/%1_over.gif").arg(QLatin1String(pictures)).toUtf8();
+    return createImageButton(parent, ImageButtonPlace{place, up.constData(), down.constData(), over.constData(),
+                                                      true, caption});
+}
 
 } // namespace
 
@@ -25,10 +53,7 @@ StartScreen::StartScreen(QWidget *parent)
     setObjectName(QStringLiteral("StartScreen"));
     setWindowTitle(QStringLiteral("ORAX"));
     setStyleSheet(QStringLiteral("QDialog#StartScreen { background: white; }"
-                                 "QLabel#Label1 { color: #1d5fa8; text-decoration: underline; }"
-                                 "QToolButton#VelImgBoutton4 { border: 1px solid #9fb3c8; border-radius: 3px;"
-                                 " background: #f4f7fb; color: #1f3347; font-weight: bold; }"
-                                 "QToolButton#VelImgBoutton4:hover { background: #dde7f2; }"));
+                                 "QLabel#Label1 { color: #1d5fa8; text-decoration: underline; }"));
     createControls();
     // Without a window manager the maximised state is only a wish, so the
     // window also takes the whole screen itself.
@@ -37,27 +62,49 @@ StartScreen::StartScreen(QWidget *parent)
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
+StartScreen::~StartScreen() = default;
+
 void StartScreen::createControls()
 {
-    VelImgBoutton4 = new QToolButton(this);
-    twips::place(VelImgBoutton4, VelImgBoutton4Place);
-    VelImgBoutton4->setText(QStringLiteral("\u2715"));
-    VelImgBoutton4->setAccessibleName(QStringLiteral("Leave"));
-    VelImgBoutton4->setToolTip(QStringLiteral("Leave ORAX"));
-    connect(VelImgBoutton4, &QToolButton::clicked, this, &StartScreen::confirmLeaving);
+    m_stage = new QWidget(this);
+    m_stage->setObjectName(QStringLiteral("Stage"));
+    m_stage->setFixedSize(twips::toPixels(stageWidth), twips::toPixels(stageHeight));
 
-    Label1 = new ClickLabel(this);
+    for (const CenterButton &entry : centerButtons) {
+        QWidget *button = startImageButton(m_stage, entry.place, entry.pictures, entry.caption);
+        const QString center = QString::fromLatin1(entry.center);
+        connectClick(button, this, [this, center] { openCenter(center); });
+    }
+    QWidget *leave = startImageButton(m_stage, VelImgBoutton4Place, "close", "Leave");
+    connectClick(leave, this, [] { confirmLeaving(); });
+
+    Label1 = new ClickLabel(m_stage);
     twips::place(Label1, Label1Place);
     Label1->setText(QUrl(service::baseUrl()).host());
     Label1->setCursor(Qt::PointingHandCursor);
-    connect(Label1, &ClickLabel::Click, this,
-            [] { openInBrowser(service::requestAddress(QStringLiteral("products.asp"), {{QStringLiteral("pid"), QStringLiteral("3")}})); });
+    connect(Label1, &ClickLabel::Click, this, [] { openServicePage(QStringLiteral("products.asp?pid=3")); });
 }
 
-void StartScreen::confirmLeaving()
+void StartScreen::resizeEvent(QResizeEvent *event)
 {
-    const auto answer = showMessage(QStringLiteral("Are you sure you want to leave the Brightvale software?"),
-                                    QMessageBox::NoIcon, QMessageBox::Yes | QMessageBox::No);
-    if (answer == QMessageBox::Yes)
-        endProgram();
+    QDialog::resizeEvent(event);
+    m_stage->move(std::max(0, (width() - m_stage->width()) / 2), std::max(0, (height() - m_stage->height()) / 2));
+}
+
+void StartScreen::openCenter(const QString &key)
+{
+    hub::RequestedCenter() = key;
+    hub::CurrentCenter() = key;
+    // The hub is loaded by the first center button and stays for the rest of the run.
+    const bool firstOpening = !m_hub;
+    if (firstOpening)
+        m_hub = std::make_unique<MainInfo>(this);
+    else {
+        m_hub->Show_Center_Page(key);
+        m_hub->Switch_Center(key);
+    }
+    const QString item = hub::browserPageItem(key);
+    if (!item.isEmpty())
+        m_hub->navigateBrowser(contentPageAddress(item));
+    m_hub->exec();
 }

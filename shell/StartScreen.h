@@ -2,23 +2,31 @@
 
 #include <QDialog>
 
-class ClickLabel;
-class QToolButton;
+#include <memory>
 
-// The first hub window after sign-in: full screen, caption "ORAX". Its
-// center buttons open the hub; its leave button ends the program.
+class ClickLabel;
+class MainInfo;
+
+// The first hub window after sign-in: full screen, caption "ORAX", one large
+// button per center and a leave button. Its controls sit on a 15360 x 11520
+// twips stage in the middle of the screen.
 class StartScreen final : public QDialog
 {
     Q_OBJECT
 public:
     explicit StartScreen(QWidget *parent = nullptr);
+    ~StartScreen() override;
 
-    // Asks whether to leave; ends the program on Yes, changes nothing on No.
-    static void confirmLeaving();
+    // A click on the button of a center: opens the hub on it.
+    void openCenter(const QString &key);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void createControls();
 
-    QToolButton *VelImgBoutton4 = nullptr;
+    QWidget *m_stage = nullptr;
     ClickLabel *Label1 = nullptr;
+    std::unique_ptr<MainInfo> m_hub;
 };
