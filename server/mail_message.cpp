@@ -93,7 +93,7 @@ QByteArray composeRecommendation(const QueuedMail &mail, const QDateTime &date)
     message += "\r\n";
     QByteArray text = body.toUtf8();
     text.replace("\n", "\r\n");
-    message += ascii ? text : base64Lines(body.toUtf8());
+    message += ascii ? text : base64Lines(text);
     return message;
 }
 

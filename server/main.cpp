@@ -6,6 +6,7 @@
 #include "storage.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <atomic>
 #include <chrono>
@@ -39,6 +40,11 @@ sigset_t stopSignals()
 // nothing when the outbox is empty.
 int listOutbox(const StorageUrl &url)
 {
+    // Opening would create an empty database, which would hide a mistyped path.
+    if (url.kind == StorageUrl::Kind::Sqlite && !QFileInfo::exists(url.location)) {
+        complain(QStringLiteral("there is no database at %1").arg(url.location));
+        return exitFailure;
+    }
     const Storage::Opening opening = Storage::open(url);
     if (!opening.storage) {
         complain(opening.error);

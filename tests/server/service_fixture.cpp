@@ -49,7 +49,8 @@ bool FixturePack::writeTo(const QString &dir) const
     return true;
 }
 
-ServiceUnderTest::ServiceUnderTest(const QString &dbPath, const QString &contentDir)
+ServiceUnderTest::ServiceUnderTest(const QString &dbPath, const QString &contentDir,
+                                   const std::function<void(ServiceOptions &)> &adjust)
 {
     ServiceOptions options;
     options.host = QStringLiteral("127.0.0.1");
@@ -57,6 +58,8 @@ ServiceUnderTest::ServiceUnderTest(const QString &dbPath, const QString &content
     options.storage = StorageUrl{StorageUrl::Kind::Sqlite, dbPath};
     options.contentDir = contentDir;
     options.threads = 4;
+    if (adjust)
+        adjust(options);
     m_service = std::make_unique<OraxService>(options);
 }
 
@@ -134,10 +137,11 @@ bool DatabaseReader::exec(const QString &sql, const QVariantList &values)
     return query.exec();
 }
 
-Reply get(httplib::Client &client, const char *target)
+namespace {
+
+Reply replyOf(const httplib::Result &result)
 {
     Reply reply;
-    const httplib::Result result = client.Get(target);
     if (!result)
         return reply;
     reply.status = result->status;
@@ -145,6 +149,39 @@ Reply get(httplib::Client &client, const char *target)
     reply.contentType = QByteArray::fromStdString(result->get_header_value("Content-Type"));
     reply.setCookie = QByteArray::fromStdString(result->get_header_value("Set-Cookie"));
     return reply;
+}
+
+} // namespace
+
+Reply get(httplib::Client &client, const char *target)
+{
+    return replyOf(client.Get(target));
+}
+
+Reply get(httplib::Client &client, const QByteArray &target, const QByteArray &cookie)
+{
+    return replyOf(client.Get(target.constData(), {{"Cookie", cookie.toStdString()}}));
+}
+
+Reply postForm(httplib::Client &client, const QByteArray &target, const QByteArray &body, const QByteArray &cookie)
+{
+    httplib::Headers headers;
+    if (!cookie.isEmpty())
+        headers.emplace("Cookie", cookie.toStdString());
+    return replyOf(client.Post(target.constData(), headers, body.toStdString(), "application/x-www-form-urlencoded"));
+}
+
+std::optional<SignedIn> signIn(httplib::Client &client, const QByteArray &userName, const QByteArray &password)
+{
+    const QByteArray created = get(client, "/create_orax_logon.asp?us=" + userName + "&ps=" + password).body;
+    if (created != "OK" && created != "EXIST")
+        return std::nullopt;
+    const Reply reply = get(client, "/start_app.asp?Uname=" + userName + "&pass=" + password);
+    const QList<QByteArray> fields = reply.body.split(';');
+    const qsizetype cookieEnd = reply.setCookie.indexOf(';');
+    if (fields.size() < 2 || fields.first() != "USEROK" || cookieEnd < 0)
+        return std::nullopt;
+    return SignedIn{fields.at(1).toInt(), reply.setCookie.left(cookieEnd)};
 }
 
 Reply get(httplib::Client &client, const QByteArray &target)

@@ -11,6 +11,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -28,7 +29,9 @@ struct FixturePack {
 // orax-service running in this process on a free loopback port.
 class ServiceUnderTest final {
 public:
-    ServiceUnderTest(const QString &dbPath, const QString &contentDir);
+    // adjust may change the options (a demo user, a mail relay) before the service is made.
+    ServiceUnderTest(const QString &dbPath, const QString &contentDir,
+                     const std::function<void(ServiceOptions &)> &adjust = {});
     ~ServiceUnderTest();
 
     // Empty on success, else the service's error text.
@@ -69,6 +72,18 @@ struct Reply {
 };
 Reply get(httplib::Client &client, const char *target);
 Reply get(httplib::Client &client, const QByteArray &target);
+// With a Cookie header, e.g. the one signIn() returns.
+Reply get(httplib::Client &client, const QByteArray &target, const QByteArray &cookie);
+// An application/x-www-form-urlencoded POST; body is sent as written.
+Reply postForm(httplib::Client &client, const QByteArray &target, const QByteArray &body, const QByteArray &cookie);
+
+// A signed-in account: its id and the Cookie header value that carries its session.
+struct SignedIn {
+    int userId = 0;
+    QByteArray cookie; // "ORAXSESSION=<token>"
+};
+// Registers the account unless it exists, then signs in; empty on any failure.
+std::optional<SignedIn> signIn(httplib::Client &client, const QByteArray &userName, const QByteArray &password);
 
 // Everything stored on disk for a SQLite database (file and its WAL log).
 QByteArray sqliteFilesContent(const QString &dbPath);

@@ -44,6 +44,8 @@ private slots:
     void badPacksAreRefusedAndLoseNothing();
     void missingFolderIsRefused();
     void builtDemoPackIsServed();
+    void demoPagesAnswerTheirAddresses_data();
+    void demoPagesAnswerTheirAddresses();
 
 private:
     std::optional<QString> startOnce(const QString &packDir);
@@ -173,6 +175,49 @@ void ServerContentTest::builtDemoPackIsServed()
         QCOMPARE(page.status, 200);
         QVERIFY(page.body.contains("</html>"));
     }
+}
+
+void ServerContentTest::demoPagesAnswerTheirAddresses_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QString>("file"); // in the built pack's pages/
+    const QByteArray item = "/test_page.asp?itemid=";
+    for (const char *itemId : {"info1", "help1", "Q_help", "V_help", "A_help"})
+        QTest::newRow(itemId) << item + itemId << QString(itemId) + ".html";
+    // The essay practice's help topic has blanks; the client sends them encoded.
+    QTest::newRow("topic with blanks") << item + "test%20intro%20page_help" << "test intro page_help.html";
+    QTest::newRow("question bank") << QByteArray("/products.asp?pid=1") << "site-products-1.html";
+    QTest::newRow("full tests") << QByteArray("/products.asp?pid=2") << "site-products-2.html";
+    QTest::newRow("overview") << QByteArray("/products.asp?pid=3") << "site-products-3.html";
+    QTest::newRow("study guide") << QByteArray("/products.asp?pid=5") << "site-products-5.html";
+    QTest::newRow("no pid: overview") << QByteArray("/products.asp") << "site-products-3.html";
+    QTest::newRow("unknown pid: overview") << QByteArray("/products.asp?pid=4") << "site-products-3.html";
+    QTest::newRow("pid not a number: overview") << QByteArray("/products.asp?pid=x%27") << "site-products-3.html";
+    QTest::newRow("contact") << QByteArray("/contact.asp") << "site-contact.html";
+    QTest::newRow("free demo") << QByteArray("/freedemo.asp") << "site-freedemo.html";
+    QTest::newRow("reader") << QByteArray("/reader.asp") << "site-reader.html";
+}
+
+void ServerContentTest::demoPagesAnswerTheirAddresses()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(QString, file);
+    QFile page(QDir(ORAX_CONTENT_DIR).filePath("pages/" + file));
+    QVERIFY2(page.open(QIODevice::ReadOnly), "build the orax_demo_content target first");
+    const QByteArray html = page.readAll();
+    // Pages stand alone: complete documents that load nothing from elsewhere.
+    QVERIFY(html.startsWith("<!DOCTYPE html>") && html.trimmed().endsWith("</html>"));
+    QVERIFY(html.contains("<meta charset=\"utf-8\">"));
+    for (const char *external : {"http:", "https:", "src=", "<link", "@import"})
+        QVERIFY2(!html.contains(external), external);
+
+    ServiceUnderTest service(dbPath(), ORAX_CONTENT_DIR);
+    QCOMPARE(service.start(), std::nullopt);
+    auto client = service.client();
+    const Reply reply = get(client, target);
+    QCOMPARE(reply.status, 200);
+    QCOMPARE(reply.contentType, QByteArray("text/html; charset=utf-8"));
+    QCOMPARE(reply.body, html);
 }
 
 QTEST_GUILESS_MAIN(ServerContentTest)

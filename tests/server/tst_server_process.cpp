@@ -22,6 +22,7 @@ private slots:
     void servesThenStopsCleanlyOnSigterm();
     void refusedStarts_data();
     void refusedStarts();
+    void listOutboxPrintsWaitingMailAndExits();
 };
 
 void ServerProcessTest::servesThenStopsCleanlyOnSigterm()
@@ -71,6 +72,11 @@ void ServerProcessTest::refusedStarts_data()
     QTest::newRow("postgresql not yet") << QStringList{"--listen", "127.0.0.1:0", "--db", "postgresql://u@h/orax",
                                                        "--content", content}
                                         << 1 << "PostgreSQL storage is not supported yet";
+    QTest::newRow("relay that is not smtp") << QStringList{"--listen", "127.0.0.1:0", "--content", content,
+                                                           "--smtp", "http://127.0.0.1:25"}
+                                            << 2 << "--smtp";
+    QTest::newRow("listing a database that does not exist")
+        << QStringList{"--db", "sqlite:/nonexistent/orax.db", "--list-outbox"} << 1 << "/nonexistent/orax.db";
     QTest::newRow("missing content folder") << QStringList{"--listen", "127.0.0.1:0", "--content", "/nonexistent/pack"}
                                             << 1 << "/nonexistent/pack";
 }
@@ -91,6 +97,40 @@ void ServerProcessTest::refusedStarts()
     const QString errors = QString::fromUtf8(service.readAllStandardError());
     QVERIFY2(errors.startsWith("orax-service: ") && errors.contains(mentions), qPrintable(errors));
     QVERIFY(service.readAllStandardOutput().isEmpty());
+}
+
+void ServerProcessTest::listOutboxPrintsWaitingMailAndExits()
+{
+    QTemporaryDir dir;
+    const QString dbPath = dir.filePath("orax.db");
+    QVERIFY(FixturePack::standard().writeTo(dir.filePath("pack")));
+    int annId = 0;
+    {
+        ServiceUnderTest service(dbPath, dir.filePath("pack")); // no relay: mail stays queued
+        QCOMPARE(service.start(), std::nullopt);
+        auto client = service.client();
+        const auto ann = signIn(client, "ann", "pw-ann");
+        QVERIFY(ann);
+        annId = ann->userId;
+        for (const QByteArray friendName : {"Bob%20Lee", "Carol"}) {
+            const QByteArray query = "/send_app_mail.aspx?from=ann@example.org&to1=" + friendName
+                                     + "&to2=friend@example.org&user=" + QByteArray::number(annId);
+            QCOMPARE(get(client, query, ann->cookie).body, QByteArray("OK"));
+        }
+    }
+    DatabaseReader db(dbPath);
+    QVERIFY(db.exec("UPDATE outbox SET sent_at = '2030-01-01T00:00:00.000Z' WHERE friend_name = 'Carol'"));
+
+    QProcess lister;
+    lister.start(program, {"--db", "sqlite:" + dbPath, "--list-outbox"});
+    QVERIFY(lister.waitForFinished(30000));
+    QCOMPARE(lister.exitCode(), 0);
+    const QString output = QString::fromUtf8(lister.readAllStandardOutput());
+    const QRegularExpression line(
+        QStringLiteral("^#1 \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ user %1 from <ann@example.org> "
+                       "to Bob Lee <friend@example.org> attempts 0\n$")
+            .arg(annId));
+    QVERIFY2(line.match(output).hasMatch(), qPrintable(output)); // the sent one is not listed
 }
 
 QTEST_GUILESS_MAIN(ServerProcessTest)

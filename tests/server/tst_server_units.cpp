@@ -1,7 +1,9 @@
-// The service's pure pieces: the sign-in delay policy, query decoding and the
-// command line.
+// The service's pure pieces: the sign-in delay policy, query and form
+// decoding, the command line, mail address checks and the mail retry policy.
 
 #include "login_delay.h"
+#include "mail_message.h"
+#include "mail_sender.h"
 #include "script_request.h"
 #include "service_options.h"
 
@@ -22,6 +24,16 @@ private slots:
     void validOptions();
     void invalidOptions_data();
     void invalidOptions();
+    void parseForm_data();
+    void parseForm();
+    void mailOptions_data();
+    void mailOptions();
+    void mailAddresses_data();
+    void mailAddresses();
+    void friendNames_data();
+    void friendNames();
+    void retryDelay_data();
+    void retryDelay();
 };
 
 void ServerUnitsTest::loginDelay_data()
@@ -151,6 +163,12 @@ void ServerUnitsTest::invalidOptions_data()
                                              << "--demo-user";
     QTest::newRow("unknown option") << QStringList{"--port", "80", "--content", "p"} << "port";
     QTest::newRow("stray argument") << QStringList{"--content", "p", "extra"} << "extra";
+    QTest::newRow("smtp other scheme") << QStringList{"--smtp", "ftp://h:25", "--content", "p"} << "--smtp";
+    QTest::newRow("smtp without host") << QStringList{"--smtp", "smtp://", "--content", "p"} << "--smtp";
+    QTest::newRow("smtp with user") << QStringList{"--smtp", "smtp://u:pw@h", "--content", "p"} << "--smtp";
+    QTest::newRow("smtp with path") << QStringList{"--smtp", "smtp://h/x", "--content", "p"} << "--smtp";
+    QTest::newRow("smtp bad port") << QStringList{"--smtp", "smtp://h:99999", "--content", "p"} << "--smtp";
+    QTest::newRow("bare host") << QStringList{"--smtp", "localhost", "--content", "p"} << "--smtp";
 }
 
 void ServerUnitsTest::invalidOptions()
@@ -160,6 +178,128 @@ void ServerUnitsTest::invalidOptions()
     const OptionsResult result = parseServiceOptions(QStringList{"orax-service"} + arguments);
     QVERIFY(!result.options);
     QVERIFY2(result.error.contains(mentions), qPrintable(result.error));
+}
+
+void ServerUnitsTest::parseForm_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("plus is a space") << QByteArray("message=a+b") << QStringList{"message", "a b"};
+    QTest::newRow("encoded plus") << QByteArray("message=a%2Bb") << QStringList{"message", "a+b"};
+    QTest::newRow("line breaks") << QByteArray("m=1%0D%0A2") << QStringList{"m", "1\r\n2"};
+    QTest::newRow("plus in key") << QByteArray("a+b=1") << QStringList{"a b", "1"};
+    QTest::newRow("no question mark needed") << QByteArray("x=%3F&y=") << QStringList{"x", "?", "y", ""};
+    QTest::newRow("empty") << QByteArray() << QStringList();
+}
+
+void ServerUnitsTest::parseForm()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, expected);
+    QStringList flat;
+    for (const auto &[key, value] : ::parseForm(body.toStdString()))
+        flat << key << value;
+    QCOMPARE(flat, expected);
+}
+
+void ServerUnitsTest::mailOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("relayHost"); // empty: no relay
+    QTest::addColumn<int>("relayPort");
+    QTest::addColumn<bool>("listOutbox");
+    QTest::newRow("no relay") << QStringList{"--content", "p"} << "" << 0 << false;
+    QTest::newRow("relay with port") << QStringList{"--content", "p", "--smtp", "smtp://127.0.0.1:2525"}
+                                     << "127.0.0.1" << 2525 << false;
+    QTest::newRow("default port 25") << QStringList{"--content", "p", "--smtp", "smtp://mail.example.org/"}
+                                     << "mail.example.org" << 25 << false;
+    QTest::newRow("listing needs no content") << QStringList{"--db", "sqlite:x.db", "--list-outbox"} << "" << 0
+                                              << true;
+}
+
+void ServerUnitsTest::mailOptions()
+{
+    QFETCH(QStringList, arguments);
+    const OptionsResult result = parseServiceOptions(QStringList{"orax-service"} + arguments);
+    QVERIFY2(result.options, qPrintable(result.error));
+    QTEST(result.options->smtp ? result.options->smtp->host : QString(), "relayHost");
+    QTEST(result.options->smtp ? result.options->smtp->port : 0, "relayPort");
+    QTEST(result.options->listOutbox, "listOutbox");
+}
+
+void ServerUnitsTest::mailAddresses_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("plain") << "ann@example.org" << true;
+    QTest::newRow("plus and dots") << "ann.lee+orax@mail.example.org" << true;
+    QTest::newRow("what the client lets through") << "@." << false;
+    QTest::newRow("CR LF header") << "ann@example.org\r\nBcc: eve@example.org" << false;
+    QTest::newRow("LF alone") << "ann@example.org\nX: y" << false;
+    QTest::newRow("CR alone") << "ann@example.org\r" << false;
+    QTest::newRow("space") << "ann lee@example.org" << false;
+    QTest::newRow("tab") << "ann\t@example.org" << false;
+    QTest::newRow("angle bracket ends the SMTP path") << "ann@example.org> SIZE=1" << false;
+    QTest::newRow("two recipients") << "ann@example.org,eve@example.org" << false;
+    QTest::newRow("quoted") << "\"ann\"@example.org" << false;
+    QTest::newRow("two at signs") << "ann@eve@example.org" << false;
+    QTest::newRow("no at sign") << "example.org" << false;
+    QTest::newRow("nothing after @") << "ann@" << false;
+    QTest::newRow("non-ASCII") << QString::fromUtf8("zo\xC3\xAB@example.org") << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("254 characters") << QString(242, 'a') + "@example.org" << true;
+    QTest::newRow("255 characters") << QString(243, 'a') + "@example.org" << false;
+}
+
+void ServerUnitsTest::mailAddresses()
+{
+    QFETCH(QString, address);
+    QTEST(isAcceptableAddress(address), "accepted");
+}
+
+void ServerUnitsTest::friendNames_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("cleaned"); // empty: refused
+    QTest::newRow("plain") << "Bob" << "Bob";
+    QTest::newRow("line breaks become spaces") << "Bob\r\nBcc: eve@example.org" << "Bob Bcc: eve@example.org";
+    QTest::newRow("unicode line separator") << QString("Bob") + QChar(0x2028) + "Lee" << "BobLee";
+    QTest::newRow("controls dropped") << QString("Bo") + QChar(0x07) + QChar(0) + "b" << "Bob";
+    QTest::newRow("blanks trimmed and joined") << "  Bob \t  Lee " << "Bob Lee";
+    QTest::newRow("non-ASCII kept") << QString::fromUtf8("Zo\xC3\xAB") << QString::fromUtf8("Zo\xC3\xAB");
+    QTest::newRow("only line breaks") << "\r\n\r\n" << "";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("100 characters") << QString(100, 'x') << QString(100, 'x');
+    QTest::newRow("101 characters") << QString(101, 'x') << "";
+}
+
+void ServerUnitsTest::friendNames()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, cleaned);
+    QCOMPARE(cleanFriendName(typed).value_or(QString()), cleaned);
+}
+
+void ServerUnitsTest::retryDelay_data()
+{
+    QTest::addColumn<int>("failedAttempts");
+    QTest::addColumn<int>("expectedSeconds");
+    QTest::newRow("after the first failure") << 1 << 60;
+    QTest::newRow("doubles") << 2 << 120;
+    QTest::newRow("doubles again") << 3 << 240;
+    QTest::newRow("just under the cap") << 6 << 1920;
+    QTest::newRow("capped at an hour") << 7 << 3600;
+    QTest::newRow("far beyond") << 1000 << 3600;
+    QTest::newRow("nonsense count") << 0 << 60;
+}
+
+void ServerUnitsTest::retryDelay()
+{
+    QFETCH(int, failedAttempts);
+    QFETCH(int, expectedSeconds);
+    const MailSenderTiming timing; // the defaults: one minute doubling up to one hour
+    QCOMPARE(std::chrono::duration_cast<std::chrono::seconds>(::retryDelay(timing, failedAttempts)).count(),
+             expectedSeconds);
 }
 
 QTEST_GUILESS_MAIN(ServerUnitsTest)
