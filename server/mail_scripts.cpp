@@ -8,9 +8,15 @@
 #include "sessions.h"
 #include "storage.h"
 
+#include <QDateTime>
+
 #include <httplib.h>
 
 namespace {
+
+// The service sends to any address a student types, so one account may not
+// turn it into a mass mailer.
+constexpr int maxMailsPerDay = 10;
 
 // The client reads only "OK" as success, so every refusal is a short word of
 // its own and the client shows its own message.
@@ -27,6 +33,13 @@ void sendAppMail(const ScriptRequest &request, httplib::Response &response, cons
     const std::optional<QString> friendName = cleanFriendName(*name);
     if (!friendName)
         return replyError(response, ServiceError::BadRequest, ReplyKind::Script);
+
+    const Outcome<int> recent =
+        request.storage().mailsQueuedSince(user.value(), QDateTime::currentDateTimeUtc().addDays(-1));
+    if (!recent.ok())
+        return replyError(response, recent.error(), ReplyKind::Script);
+    if (recent.value() >= maxMailsPerDay)
+        return replyScript(response, QStringLiteral("LIMIT"));
 
     const Outcome<qint64> queued = request.storage().queueMail({user.value(), *from, *friendName, *to});
     if (!queued.ok())

@@ -375,6 +375,18 @@ Outcome<qint64> Storage::queueMail(const OutgoingMail &mail)
     return query->value(0).toLongLong();
 }
 
+Outcome<int> Storage::mailsQueuedSince(int userId, const QDateTime &since)
+{
+    const auto db = connection();
+    if (!db)
+        return ServiceError::Storage;
+    auto query = runSql(*db, QStringLiteral("SELECT COUNT(*) FROM outbox WHERE user_id = ? AND created_at >= ?"),
+                        {userId, timeText(since)});
+    if (!query || !query->next())
+        return ServiceError::Storage;
+    return query->value(0).toInt();
+}
+
 Outcome<std::vector<QueuedMail>> Storage::dueMails(const QDateTime &now, int limit)
 {
     const auto db = connection();

@@ -114,6 +114,7 @@ public:
 
     // Outbox of tell-a-friend mail
     Outcome<qint64> queueMail(const OutgoingMail &mail);
+    Outcome<int> mailsQueuedSince(int userId, const QDateTime &since);
     // Mail not yet sent nor given up whose next attempt is due, oldest first.
     Outcome<std::vector<QueuedMail>> dueMails(const QDateTime &now, int limit);
     // Every mail not sent, given up ones included, oldest first.

@@ -106,6 +106,7 @@ private slots:
     void recommendationIsQueuedWithOK();
     void refusedRecommendationsQueueNothing_data();
     void refusedRecommendationsQueueNothing();
+    void tenRecommendationsADay();
     void relayDeliversFromTheFixedTemplate();
     void temporaryRefusalIsRetried();
     void permanentRefusalGivesUp();
@@ -233,6 +234,22 @@ void ServerMailTest::refusedRecommendationsQueueNothing()
     QCOMPARE(send(query.replace("%USER%", QByteArray::number(m_ann.userId)), cookie), reply);
     DatabaseReader db(dbPath());
     QCOMPARE(db.scalar("SELECT COUNT(*) FROM outbox").toInt(), 0);
+}
+
+void ServerMailTest::tenRecommendationsADay()
+{
+    startService(0);
+    const QByteArray query = "from=ann@example.org&to1=Bob&to2=bob@example.org&user=";
+    for (int mail = 0; mail < 10; ++mail)
+        QCOMPARE(send(query + QByteArray::number(m_ann.userId), m_ann.cookie), QByteArray("OK"));
+    QCOMPARE(send(query + QByteArray::number(m_ann.userId), m_ann.cookie), QByteArray("LIMIT"));
+    QCOMPARE(send(query + QByteArray::number(m_bob.userId), m_bob.cookie), QByteArray("OK")); // per account
+
+    // Mail older than a day no longer counts.
+    DatabaseReader db(dbPath());
+    QVERIFY(db.exec("UPDATE outbox SET created_at = '2000-01-01T00:00:00.000Z' WHERE id = 1"));
+    QCOMPARE(send(query + QByteArray::number(m_ann.userId), m_ann.cookie), QByteArray("OK"));
+    QCOMPARE(db.scalar("SELECT COUNT(*) FROM outbox").toInt(), 12);
 }
 
 void ServerMailTest::relayDeliversFromTheFixedTemplate()
