@@ -7,6 +7,9 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
+#include <functional>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -76,6 +79,70 @@ void refinePalette(const QImage &image, IndexedPicture &indexed)
         const auto mean = [&](quint64 total) { return GifByteType((total + sum.count / 2) / sum.count); };
         indexed.palette[index] = GifColorType{mean(sum.red), mean(sum.green), mean(sum.blue)};
     }
+}
+
+// Interface drawings are mostly flat and gradient areas whose colours are each
+// used by many pixels, plus a thin fringe of antialiased edges. Keeping the most
+// used colours exactly and moving each fringe pixel to its nearest kept colour
+// avoids the bands a general quantiser puts into soft gradients.
+constexpr double popularShareNeeded = 0.9;
+
+int nearestIndex(QRgb rgb, const std::vector<QRgb> &palette)
+{
+    int best = 0;
+    int bestDistance = std::numeric_limits<int>::max();
+    for (size_t index = 0; index < palette.size(); ++index) {
+        const int red = qRed(rgb) - qRed(palette[index]);
+        const int green = qGreen(rgb) - qGreen(palette[index]);
+        const int blue = qBlue(rgb) - qBlue(palette[index]);
+        const int distance = 2 * red * red + 4 * green * green + 3 * blue * blue;
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = int(index);
+        }
+    }
+    return best;
+}
+
+std::optional<IndexedPicture> popularPalette(const QImage &image)
+{
+    QHash<QRgb, qsizetype> counts;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[line[x] | 0xff000000u];
+    }
+    std::vector<std::pair<qsizetype, QRgb>> byUse;
+    byUse.reserve(size_t(counts.size()));
+    for (auto it = counts.constBegin(); it != counts.constEnd(); ++it)
+        byUse.emplace_back(it.value(), it.key());
+    std::sort(byUse.begin(), byUse.end(), std::greater<>());
+    byUse.resize(std::min(byUse.size(), size_t(maxPaletteSize)));
+    qsizetype covered = 0;
+    for (const auto &[count, rgb] : byUse)
+        covered += count;
+    if (double(covered) < popularShareNeeded * double(image.width()) * double(image.height()))
+        return std::nullopt;
+
+    std::vector<QRgb> kept;
+    for (const auto &[count, rgb] : byUse)
+        kept.push_back(rgb);
+    IndexedPicture indexed;
+    for (QRgb rgb : kept)
+        indexed.palette.push_back(gifColour(rgb));
+    QHash<QRgb, int> indexOf;
+    indexed.pixels.reserve(size_t(image.width()) * size_t(image.height()));
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb rgb = line[x] | 0xff000000u;
+            auto found = indexOf.constFind(rgb);
+            if (found == indexOf.constEnd())
+                found = indexOf.insert(rgb, nearestIndex(rgb, kept));
+            indexed.pixels.push_back(GifByteType(found.value()));
+        }
+    }
+    return indexed;
 }
 
 std::optional<IndexedPicture> quantisedPalette(const QImage &image)
@@ -219,6 +286,8 @@ namespace {
 std::optional<IndexedPicture> indexedFrame(const QImage &image)
 {
     std::optional<IndexedPicture> indexed = exactPalette(image);
+    if (!indexed)
+        indexed = popularPalette(image);
     if (!indexed)
         indexed = quantisedPalette(image);
     if (indexed)

@@ -13,7 +13,9 @@ struct EncodedPicture {
 };
 
 // Encodes an image as a GIF89a file with one 256-colour (or smaller) palette.
-// Pictures with at most 256 colours keep them exactly; others are quantised.
+// Pictures with at most 256 colours keep them exactly. Drawings whose 256 most
+// used colours cover nearly all pixels keep those and move the rest to the
+// nearest kept colour; other pictures are quantised.
 EncodedPicture encodeGif(const QImage &image);
 
 // Encodes frames of one size as an animated GIF89a that repeats forever,

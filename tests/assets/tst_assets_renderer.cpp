@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -72,6 +73,7 @@ private slots:
     void roundedCornersShowTheBackground();
     void textLinesStackDownwards();
     void dialPutsFiveHundredStraightUp();
+    void softGradientsStayExactInGif();
     void animatedGifLoopsWithItsFrames();
     void animationsRefuseMismatchedFramesAndJpeg();
     void buttonExpandsIntoStatePictures();
@@ -119,6 +121,28 @@ void AssetsRendererTest::dialPutsFiveHundredStraightUp()
     QVERIFY2(hasInk(image, QRect(98, 16, 4, 16)), "the label 500 is not above the centre");
     QVERIFY2(hasInk(image, QRect(98, 39, 4, 3)), "the ring does not pass straight above the centre");
     QVERIFY2(!hasInk(image, QRect(0, 105, 200, 95)), "the dial reaches below its centre");
+}
+
+void AssetsRendererTest::softGradientsStayExactInGif()
+{
+    // A light gradient under antialiased text has more than 256 colours; the
+    // gradient rows, used by most pixels, must come back unchanged (no bands).
+    const QImage image = paint(R"({"size": [160, 200], "shapes": [
+        {"shape": "rect", "at": [0, 0], "size": [160, 200], "colour": "#ffffff", "width": 0.1, "fill": ["#ffffff", "#d8e4f2"]},
+        {"shape": "text", "at": [20, 60], "text": "Wg", "size": 40, "colour": "#1d5fa8", "bold": true},
+        {"shape": "text", "at": [20, 150], "text": "Qx", "size": 40, "colour": "#b34f14", "bold": true}]})");
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            colours.insert(image.pixel(x, y));
+    QVERIFY(colours.size() > 256);
+
+    EncodedPicture gif = encodeGif(image);
+    QVERIFY2(gif.bytes, qPrintable(gif.error));
+    QImage back;
+    QVERIFY(back.loadFromData(*gif.bytes, "gif"));
+    for (int y = 0; y < image.height(); ++y)
+        QCOMPARE(back.pixelColor(150, y).name(), image.pixelColor(150, y).name());
 }
 
 void AssetsRendererTest::animatedGifLoopsWithItsFrames()
