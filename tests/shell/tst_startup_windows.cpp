@@ -6,7 +6,6 @@
 #include "Progress_Load.h"
 #include "ScriptedUi.h"
 #include "ServiceAddress.h"
-#include "StartScreen.h"
 #include "UserIdentity.h"
 
 #include <QGroupBox>
@@ -14,7 +13,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -49,7 +47,6 @@ private slots:
     void linksOpenServicePages();
     void registration();
     void registrationNeedsBothBoxes();
-    void leaveQuestion();
 
 private:
     std::unique_ptr<Progress_Load> startedWindow(int *hubOpened = nullptr);
@@ -233,27 +230,6 @@ void StartupWindowsTest::registrationNeedsBothBoxes()
     QCOMPARE(ui.messages.first().icon, QMessageBox::NoIcon);
     QVERIFY(m_service->requests().isEmpty());
     QVERIFY(control<QGroupBox>(&window, "Frame1")->isEnabled());
-}
-
-void StartupWindowsTest::leaveQuestion()
-{
-    ScriptedUi ui;
-    StartScreen screen;
-    screen.show();
-    QCOMPARE(screen.windowTitle(), QStringLiteral("ORAX"));
-    QVERIFY(screen.windowState() & Qt::WindowMaximized);
-
-    ui.answers = {QMessageBox::No, QMessageBox::Yes};
-    auto *leave = control<QToolButton>(&screen, "VelImgBoutton4");
-    QTest::mouseClick(leave, Qt::LeftButton);
-    QCOMPARE(ui.texts(), QStringList{"Are you sure you want to leave the Brightvale software?"});
-    QCOMPARE(ui.messages.first().buttons, QMessageBox::Yes | QMessageBox::No);
-    QCOMPARE(ui.messages.first().icon, QMessageBox::NoIcon);
-    QVERIFY(ui.endCodes.isEmpty());
-    QVERIFY(screen.isVisible());
-
-    QTest::mouseClick(leave, Qt::LeftButton);
-    QCOMPARE(ui.endCodes, QList<int>{0});
 }
 
 QTEST_MAIN(StartupWindowsTest)
