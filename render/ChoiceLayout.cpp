@@ -95,8 +95,8 @@ QString rewriteChoiceText(const QString &text)
     return spaceOut(spaceOut(markParagraphs(text), superscriptMarker), subscriptMarker);
 }
 
-// Lays out the words of one choice of the normal layout. Returns the line top
-// of its last line and the height of a picture still pending on that line.
+// Lays out the words of one choice of the normal layout; afterwards it tells
+// the line top of its last line and the height of a picture pending there.
 class ChoiceTextLayout final
 {
 public:

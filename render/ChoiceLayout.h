@@ -48,9 +48,12 @@ struct ChoiceLayout final {
 
 // Where the drawing starts and what it marks.
 struct ChoiceSetting {
-    bool review = false;     // review: radios disabled, stored and correct answers marked
-    bool surfaceBold = false; // the surface's bold attribute left by the question drawing
-    int radioWidth = 0;      // width of radio-button.jpg in twips: a radio's right edge stands at a fixed x
+    // Review: radios disabled, stored and correct answers marked.
+    bool review = false;
+    // The surface's bold attribute left by the question drawing.
+    bool surfaceBold = false;
+    // Width of radio-button.jpg in twips: a radio's right edge stands at a fixed x.
+    int radioWidth = 0;
 };
 
 // `Draw_Choices` on `test_area`, below `TextBottom`: choice texts may carry

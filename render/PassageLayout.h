@@ -22,7 +22,8 @@ struct PassageScroll {
 
 struct PassageSetLayout final {
     // The question column. Its TextBottom is `TextBottom`; "@@" toggles bold
-    // here and is drawn as it stands.
+    // here and is drawn as it stands. Its height is left to the choices
+    // (Draw_Set_Choices), so surfaceHeight stays 0.
     TextLayout question;
     int SetTextBottom = 0;
     // The passage column; its surfaceHeight is the passage's full height.
