@@ -1,5 +1,7 @@
 #include "content_loader.h"
 
+#include "question_reader.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -72,6 +74,19 @@ ReadError readPictures(const QDir &pack, std::vector<ContentPicture> &pictures)
     return std::nullopt;
 }
 
+// Passages first, since questions name them; tests last, since they list questions.
+ReadError readQuestionContent(const QDir &pack, ContentPack &content)
+{
+    QSet<QString> pictureNames;
+    for (const ContentPicture &picture : content.pictures)
+        pictureNames.insert(picture.name);
+    if (auto error = readPassages(pack, content.passages))
+        return error;
+    if (auto error = readQuestions(pack, content.passages, pictureNames, content.questions))
+        return error;
+    return readTests(pack, content.questions, content.tests);
+}
+
 } // namespace
 
 PackReading readContentPack(const QString &dir)
@@ -86,6 +101,8 @@ PackReading readContentPack(const QString &dir)
     if (auto error = readPages(pack, content.pages))
         return {std::nullopt, *error};
     if (auto error = readPictures(pack, content.pictures))
+        return {std::nullopt, *error};
+    if (auto error = readQuestionContent(pack, content))
         return {std::nullopt, *error};
     return {std::move(content), QString()};
 }

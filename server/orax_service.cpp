@@ -94,6 +94,7 @@ void OraxService::configureServer()
     addPageScripts(router);
     addFeedbackScripts(router);
     addBankScripts(router);
+    addQuestionScripts(router);
     addMailScripts(router, [this] {
         if (m_mailSender)
             m_mailSender->wake();

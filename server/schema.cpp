@@ -77,6 +77,49 @@ const std::vector<Migration> &migrations()
              " rating INTEGER CHECK (rating BETWEEN 1 AND 5),"
              " created_at TEXT NOT NULL)",
          }},
+        {3,
+         {
+             // Questions, reading passages and tests come from the content pack and
+             // are replaced by every load. A passage id of 0 means "not in a set".
+             "CREATE TABLE passages ("
+             " passage_id INTEGER PRIMARY KEY,"
+             " body TEXT NOT NULL)",
+             "CREATE TABLE questions ("
+             " question_id INTEGER PRIMARY KEY CHECK (question_id BETWEEN 1 AND 32767),"
+             " section TEXT NOT NULL,"
+             " question_type TEXT NOT NULL,"
+             " subject TEXT NOT NULL,"
+             " level INTEGER NOT NULL CHECK (level BETWEEN 1 AND 5),"
+             " body TEXT NOT NULL,"
+             " choice_count INTEGER NOT NULL,"
+             " choice1 TEXT NOT NULL, choice2 TEXT NOT NULL, choice3 TEXT NOT NULL,"
+             " choice4 TEXT NOT NULL, choice5 TEXT NOT NULL,"
+             " correct_choice INTEGER NOT NULL,"
+             " explanation TEXT NOT NULL,"
+             " passage_id INTEGER NOT NULL DEFAULT 0,"
+             " passage_position INTEGER NOT NULL DEFAULT 0)",
+             "CREATE INDEX questions_by_subject ON questions (subject, level)",
+             "CREATE TABLE tests ("
+             " test_id INTEGER PRIMARY KEY,"
+             " test_name TEXT NOT NULL UNIQUE,"
+             " type_code TEXT NOT NULL,"
+             " question_list TEXT NOT NULL)",
+             // Every answer a student confirmed. The question id has no reference to
+             // questions on purpose: a question dropped from the pack keeps its history.
+             "CREATE TABLE answers ("
+             " id %AUTOID%,"
+             " user_id INTEGER NOT NULL REFERENCES users (id),"
+             " question_id INTEGER NOT NULL,"
+             " test_id TEXT NOT NULL,"
+             " databank TEXT NOT NULL DEFAULT '',"
+             " answer_seconds INTEGER,"
+             " correct_answer TEXT NOT NULL DEFAULT '',"
+             " verdict TEXT NOT NULL DEFAULT '',"
+             " answer_chosen TEXT NOT NULL DEFAULT '',"
+             " change_code TEXT NOT NULL DEFAULT '',"
+             " answered_at TEXT NOT NULL)",
+             "CREATE INDEX answers_by_user ON answers (user_id, question_id)",
+         }},
     };
     return list;
 }

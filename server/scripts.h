@@ -32,5 +32,6 @@ void addAccountScripts(ScriptRouter &router);  // start_app.asp, create_orax_log
 void addPageScripts(ScriptRouter &router);     // test_page.asp, products.asp, contact.asp, freedemo.asp, reader.asp
 void addFeedbackScripts(ScriptRouter &router); // feedback_orax.asp (GET the form, POST it back)
 void addBankScripts(ScriptRouter &router);     // get_question_status.asp
+void addQuestionScripts(ScriptRouter &router); // get_me_question.asp
 // send_app_mail.aspx; mailQueued is called after a mail is stored, to wake the sender.
 void addMailScripts(ScriptRouter &router, std::function<void()> mailQueued);

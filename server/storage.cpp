@@ -1,6 +1,7 @@
 #include "storage.h"
 
 #include "schema.h"
+#include "storage_questions.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -276,7 +277,7 @@ Outcome<Done> Storage::storeContent(const ContentPack &pack)
         return ServiceError::Storage;
     Transaction transaction(*db);
     if (!transaction.begun() || !storePages(*db, pack.pages) || !storePictures(*db, pack.pictures)
-        || !transaction.commit())
+        || !storeQuestionContent(*db, pack) || !transaction.commit())
         return ServiceError::Storage;
     return Done();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database.h"
+#include "question_content.h"
 #include "service_error.h"
 #include "service_options.h"
 
@@ -35,6 +36,9 @@ struct ContentPicture {
 struct ContentPack {
     std::vector<ContentPage> pages;
     std::vector<ContentPicture> pictures;
+    std::vector<ContentPassage> passages;
+    std::vector<ContentQuestion> questions;
+    std::vector<ContentTest> tests;
 };
 
 struct StoredPicture {
@@ -105,6 +109,12 @@ public:
     Outcome<QStringList> pictureNames();
     Outcome<std::optional<StoredPicture>> picture(const QString &name);
     Outcome<std::optional<QString>> page(const QString &itemId);
+
+    // Questions (storage_questions.cpp). Each comes with its passage when it is in a set.
+    Outcome<std::optional<StoredQuestion>> question(int number);
+    Outcome<std::optional<StoredQuestion>> passageQuestion(int passageId, int position);
+    // A random question matching the pick that the user has not answered yet.
+    Outcome<std::optional<StoredQuestion>> pickQuestion(const QuestionPick &pick, int userId);
 
     // Question-bank allowance
     Outcome<std::optional<QuestionAllowance>> questionAllowance(int userId);
