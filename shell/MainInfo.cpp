@@ -7,6 +7,7 @@
 #include "Leaving.h"
 #include "Messages.h"
 #include "PageArea.h"
+#include "PictureBox.h"
 #include "ProgramFolder.h"
 #include "ProgramTimer.h"
 #include "QuestionDial.h"
@@ -155,7 +156,9 @@ QWidget *MainInfo::control(const QString &name) const
 
 void MainInfo::createControls()
 {
-    m_stage = new QWidget(this);
+    auto *stage = new PictureBox(this);
+    stage->setPicture(programFolder::file(QStringLiteral("img/main_back.jpg")));
+    m_stage = stage;
     m_stage->setObjectName(QStringLiteral("Stage"));
     m_stage->setFixedSize(twips::toPixels(stageWidth), twips::toPixels(stageHeight));
 

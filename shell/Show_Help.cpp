@@ -1,6 +1,7 @@
 #include "Show_Help.h"
 
 #include "ClickLabel.h"
+#include "PictureBox.h"
 #include "ProgramFolder.h"
 #include "StudyLinks.h"
 #include "Twips.h"
@@ -28,10 +29,12 @@ Show_Help::Show_Help(const QString &topic, QWidget *parent)
     setObjectName(QStringLiteral("Show_Help"));
     setFixedSize(twips::toPixels(windowWidth), twips::toPixels(windowHeight));
 
-    ExpWin = new QWidget(this);
+    auto *surface = new PictureBox(this);
+    surface->setBackgroundColor(QColor(0x1d, 0x5f, 0xa8));
+    surface->setPicture(programFolder::file(QStringLiteral("img/help_back.jpg")));
+    ExpWin = surface;
     twips::place(ExpWin, ExpWinPlace);
-    ExpWin->setStyleSheet(QStringLiteral("QWidget#ExpWin { background: #1d5fa8; }"
-                                         "QLabel#Label2 { color: white; font-weight: bold; }"
+    ExpWin->setStyleSheet(QStringLiteral("QLabel#Label2 { color: white; font-weight: bold; }"
                                          "QLabel#Image1 { color: white; font-weight: bold; }"));
     Label2 = new QLabel(QStringLiteral("Drag To Move Window"), ExpWin);
     twips::place(Label2, Label2Place);

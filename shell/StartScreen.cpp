@@ -5,6 +5,8 @@
 #include "ImageButtonHost.h"
 #include "Leaving.h"
 #include "MainInfo.h"
+#include "PictureBox.h"
+#include "ProgramFolder.h"
 #include "ServiceAddress.h"
 #include "StudyLinks.h"
 #include "Twips.h"
@@ -66,7 +68,9 @@ StartScreen::~StartScreen() = default;
 
 void StartScreen::createControls()
 {
-    m_stage = new QWidget(this);
+    auto *stage = new PictureBox(this);
+    stage->setPicture(programFolder::file(QStringLiteral("img/start_back.jpg")));
+    m_stage = stage;
     m_stage->setObjectName(QStringLiteral("Stage"));
     m_stage->setFixedSize(twips::toPixels(stageWidth), twips::toPixels(stageHeight));
 
