@@ -46,13 +46,19 @@ bool storePassages(const QSqlDatabase &db, const std::vector<ContentPassage> &pa
     return true;
 }
 
+// Qt binds a null text as SQL NULL; the text columns hold "" for "none".
+QString notNull(const QString &text)
+{
+    return text.isNull() ? QString("") : text;
+}
+
 QVariantList questionValues(const ContentQuestion &question)
 {
     QVariantList values = {question.number, question.section, question.type,           question.subject,
                            question.level,  question.text,    int(question.choices.size())};
     for (int index = 0; index < storedChoices; ++index)
-        values << question.choices.value(index);
-    values << question.correct << question.explanation << question.passage << question.position;
+        values << notNull(question.choices.value(index));
+    values << question.correct << notNull(question.explanation) << question.passage << question.position;
     return values;
 }
 
@@ -198,7 +204,8 @@ Outcome<std::optional<StoredQuestion>> Storage::pickQuestion(const QuestionPick 
                        " ORDER BY RANDOM() LIMIT 1")
             .arg(questionColumns, questionSource);
     return firstQuestion(runSql(*db, sql,
-                                {pick.section, pick.section, pick.type, pick.type, pick.subject, pick.subject,
+                                {notNull(pick.section), notNull(pick.section), notNull(pick.type), notNull(pick.type),
+                                 notNull(pick.subject), notNull(pick.subject),
                                  pick.lowestLevel, pick.highestLevel, int(pick.bankOnly), int(pick.firstOfSetOnly),
                                  userId}));
 }
