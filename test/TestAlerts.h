@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+// The three alert windows of a run, each shown modally:
+// - the page alert `Show_Alerter`: the start page, a break, the end of the
+//   exam; it reads AlerterContent (a page id after "html:", or plain text);
+// - the message window `Show_Alert`: reads AlertMessage;
+// - the confirmation window `Show_Next_Alert`: OK keeps RunEndRequest as the
+//   click set it (clearing it for Next), Cancel sets it to "no".
+// They are plain windows with their text and buttons; the break countdown,
+// their pictures and their exact geometry come with the timing work, which
+// replaces showTestAlert's windows.
+enum class TestAlert { PageAlert, Message, Confirmation };
+
+void showTestAlert(TestAlert alert, QWidget *parent);
+
+// Replaces the windows (tests record the alerts and answer them); an empty
+// shower restores them. Returns the shower installed before.
+using TestAlertShower = std::function<void(TestAlert alert, QWidget *parent)>;
+TestAlertShower setTestAlertShower(TestAlertShower shower);
