@@ -247,8 +247,32 @@ Error checkQuestion(const ContentQuestion &question, const QSet<int> &passageIds
     return checkTexts(question, pictureNames);
 }
 
+// Where each number and each passage set position was first seen, so a clash
+// names both files.
+struct QuestionIndex {
+    QHash<int, QString> numbers;
+    QHash<QPair<int, int>, QString> setPositions;
+};
+
+Error claimPlaces(const ContentQuestion &question, const QString &file, QuestionIndex &index)
+{
+    if (index.numbers.contains(question.number))
+        return QStringLiteral("the number is used twice (also in %1)").arg(index.numbers.value(question.number));
+    index.numbers.insert(question.number, file);
+    if (question.passage == 0)
+        return std::nullopt;
+    const QPair<int, int> place(question.passage, question.position);
+    if (index.setPositions.contains(place))
+        return QStringLiteral("passage %1 has two questions at position %2 (also in %3)")
+            .arg(question.passage)
+            .arg(question.position)
+            .arg(index.setPositions.value(place));
+    index.setPositions.insert(place, file);
+    return std::nullopt;
+}
+
 Error readQuestionFile(const QFileInfo &file, const QSet<int> &passageIds, const QSet<QString> &pictureNames,
-                       std::vector<ContentQuestion> &questions)
+                       QuestionIndex &seen, std::vector<ContentQuestion> &questions)
 {
     QString error;
     const auto bytes = readBytes(file, &error);
@@ -270,6 +294,8 @@ Error readQuestionFile(const QFileInfo &file, const QSet<int> &passageIds, const
                                                   : QStringLiteral("not a question object");
         if (!problem)
             problem = checkQuestion(question, passageIds, pictureNames);
+        if (!problem)
+            problem = claimPlaces(question, file.fileName(), seen);
         if (problem)
             return QStringLiteral("%1: question %2 (entry %3): %4")
                 .arg(file.filePath())
@@ -281,33 +307,15 @@ Error readQuestionFile(const QFileInfo &file, const QSet<int> &passageIds, const
     return std::nullopt;
 }
 
-Error checkUniqueNumbers(const std::vector<ContentQuestion> &questions, const QDir &pack)
-{
-    QSet<int> seen;
-    for (const ContentQuestion &question : questions) {
-        if (seen.contains(question.number))
-            return QStringLiteral("%1: question number %2 is used twice")
-                .arg(pack.filePath(QStringLiteral("questions")))
-                .arg(question.number);
-        seen.insert(question.number);
-    }
-    return std::nullopt;
-}
-
-// Every passage carries exactly one question at each position of its set.
+// Every passage has a question at each position of its set (claimPlaces()
+// already refused two at one position).
 Error checkPassageSets(const std::vector<ContentQuestion> &questions, const std::vector<ContentPassage> &passages,
                        const QDir &pack)
 {
     QHash<int, QSet<int>> positions;
     for (const ContentQuestion &question : questions) {
-        if (question.passage == 0)
-            continue;
-        if (positions[question.passage].contains(question.position))
-            return QStringLiteral("%1: passage %2 has two questions at position %3")
-                .arg(pack.filePath(QStringLiteral("questions")))
-                .arg(question.passage)
-                .arg(question.position);
-        positions[question.passage].insert(question.position);
+        if (question.passage != 0)
+            positions[question.passage].insert(question.position);
     }
     for (const ContentPassage &passage : passages) {
         if (positions.value(passage.id).size() != passageSetSize)
@@ -460,12 +468,11 @@ std::optional<QString> readQuestions(const QDir &pack, const std::vector<Content
     QSet<int> passageIds;
     for (const ContentPassage &passage : passages)
         passageIds.insert(passage.id);
+    QuestionIndex seen;
     for (const QFileInfo &file : filesIn(pack, QStringLiteral("questions"), QStringLiteral("*.json"))) {
-        if (auto error = readQuestionFile(file, passageIds, pictureNames, questions))
+        if (auto error = readQuestionFile(file, passageIds, pictureNames, seen, questions))
             return error;
     }
-    if (auto error = checkUniqueNumbers(questions, pack))
-        return error;
     return checkPassageSets(questions, passages, pack);
 }
 

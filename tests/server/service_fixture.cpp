@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -44,6 +45,11 @@ bool FixturePack::writeTo(const QString &dir) const
     }
     for (auto picture = pictures.cbegin(); picture != pictures.cend(); ++picture) {
         if (!writeFile(root.filePath(QStringLiteral("gifs/") + picture.key()), picture.value()))
+            return false;
+    }
+    for (auto file = files.cbegin(); file != files.cend(); ++file) {
+        const QString path = root.filePath(file.key());
+        if (!QDir().mkpath(QFileInfo(path).absolutePath()) || !writeFile(path, file.value()))
             return false;
     }
     return true;

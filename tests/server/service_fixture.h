@@ -21,6 +21,7 @@
 struct FixturePack {
     QMap<QString, QByteArray> pages;    // item id -> HTML
     QMap<QString, QByteArray> pictures; // file name -> bytes
+    QMap<QString, QByteArray> files;    // any other file: path in the pack -> bytes
 
     static FixturePack standard();
     bool writeTo(const QString &dir) const;
