@@ -2,7 +2,7 @@
 """Writes questions/quantitative_generated.json: problem-solving and data
 sufficiency questions made from templates with a fixed random seed, so the
 output is the same on every run. Each question keeps its template name and
-parameters; tests/server/tst_server_questions.cpp recomputes every answer
+parameters; tests/server/tst_server_demo_questions.cpp recomputes every answer
 from them with code of its own.
 
 Run from anywhere:  python3 content/demo/tools/make_quantitative.py
