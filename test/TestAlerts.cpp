@@ -47,11 +47,20 @@ QLabel *textLabel(QDialog &window, const twips::Place &place, const QString &tex
     return label;
 }
 
-// The page alert covers the content area of the test window.
+// The page alert covers the content area of the test window, whose controls
+// stand on its stage.
+void placeOverContentArea(QDialog &window, QWidget *parent)
+{
+    const QWidget *stage = parent ? parent->findChild<QWidget *>(QStringLiteral("Stage")) : nullptr;
+    if (stage)
+        window.move(stage->mapToGlobal(QPoint(twips::toPixels(1560), twips::toPixels(3240))));
+}
+
 void showPageAlert(QWidget *parent)
 {
     QDialog window(parent);
     prepare(window, "Show_Alerter", 12350, 5900);
+    placeOverContentArea(window, parent);
     const QString content = testRunState().AlerterContent;
     if (content.startsWith(htmlPrefix)) {
         QWebEngineView *view = web::createView(&window, QStringLiteral("WebBrowser1"));

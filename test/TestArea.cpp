@@ -1,6 +1,7 @@
 #include "TestArea.h"
 
 #include "AnswerTracking.h"
+#include "ChoiceRadios.h"
 #include "ClickLabel.h"
 #include "DrawingSurface.h"
 #include "ImageButtonHost.h"
@@ -94,6 +95,7 @@ TestArea::TestArea(QWidget *parent)
     TestRunView &view = *this;
     m_run = std::make_unique<TestRun>(view, testRunState(), currentQuestion(),
                                       TestDrawing{m_questionPictures, render::radioWidthTwips(interfacePictures)});
+    m_radios = new ChoiceRadios(programFolder::file(QStringLiteral("img")), this);
     createControls();
     Form_Load();
 }
@@ -395,51 +397,13 @@ void TestArea::scrollAllToTop()
     ScrollingForm3->setValue(1);
 }
 
-void TestArea::removeRadios()
-{
-    for (ClickLabel *radio : m_radios)
-        delete radio;
-    m_radios.clear();
-}
-
-// The radios are controls of their own on the surface, so they scroll with it
-// and take clicks; in review they are disabled.
-void TestArea::createRadios(const render::ChoiceLayout &choices, QWidget *surface, const char *arrayName,
-                            bool besidePassage)
-{
-    removeRadios();
-    for (const render::DrawOp &op : choices.ops) {
-        const auto *radio = std::get_if<render::RadioOp>(&op);
-        if (!radio)
-            continue;
-        auto *box = new ClickLabel(surface);
-        box->setObjectName(QStringLiteral("%1(%2)").arg(QLatin1String(arrayName)).arg(radio->choice));
-        const QPixmap picture(programFolder::file(QStringLiteral("img/") + render::radioPictureFile(radio->picture)));
-        box->setPixmap(picture);
-        box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        box->setGeometry(twips::toPixels(radio->left), twips::toPixels(radio->top), picture.width(),
-                         twips::toPixels(radio->height));
-        box->setEnabled(radio->enabled);
-        box->setCursor(Qt::PointingHandCursor);
-        const int choice = radio->choice;
-        connect(box, &ClickLabel::Click, this, [this, choice, besidePassage] {
-            if (besidePassage)
-                m_run->Select_Set_Choice(choice);
-            else
-                m_run->Select_Choice(choice);
-        });
-        box->show();
-        m_radios.push_back(box);
-    }
-}
-
 void TestArea::showQuestion(const render::TextLayout &text, const render::ChoiceLayout &choices)
 {
     StoryBoard->hide();
     render::DrawOps ops = text.ops;
     ops.insert(ops.end(), choices.ops.begin(), choices.ops.end());
     test_area->setDrawing(std::move(ops), choices.surfaceHeight);
-    createRadios(choices, test_area, "Redio", false);
+    m_radios->create(choices, test_area, QStringLiteral("Redio"), [this](int choice) { m_run->Select_Choice(choice); });
     ScrollingForm1->setMax(choices.scroll.max);
     ScrollingForm1->setSmallChange(choices.scroll.smallChange);
     ScrollingForm1->setLargeChange(choices.scroll.largeChange);
@@ -449,7 +413,7 @@ void TestArea::showPassageSet(const render::PassageSetLayout &set, const render:
                               const QString &caption)
 {
     test_area->clear();
-    removeRadios();
+    m_radios->remove();
     Batch_Area->show();
     StoryBoard->show();
     StoryBoard->raise();
@@ -458,7 +422,8 @@ void TestArea::showPassageSet(const render::PassageSetLayout &set, const render:
     render::DrawOps ops = set.question.ops;
     ops.insert(ops.end(), choices.ops.begin(), choices.ops.end());
     Picture2->setDrawing(std::move(ops), choices.surfaceHeight);
-    createRadios(choices, Picture2, "Redio2", true);
+    m_radios->create(choices, Picture2, QStringLiteral("Redio2"),
+                     [this](int choice) { m_run->Select_Set_Choice(choice); });
     ScrollingForm3->setMax(choices.scroll.max);
     ScrollingForm3->setSmallChange(choices.scroll.smallChange);
     ScrollingForm3->setLargeChange(choices.scroll.largeChange);
@@ -479,10 +444,7 @@ void TestArea::scrollPassage(int value)
 
 void TestArea::showRadioPictures(const std::vector<render::RadioPicture> &pictures)
 {
-    for (std::size_t i = 0; i < pictures.size() && i < m_radios.size(); ++i) {
-        m_radios[i]->setPixmap(
-            QPixmap(programFolder::file(QStringLiteral("img/") + render::radioPictureFile(pictures[i]))));
-    }
+    m_radios->showPictures(pictures);
 }
 
 void TestArea::focusKeyboardSink()

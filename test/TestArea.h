@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-class ClickLabel;
+class ChoiceRadios;
 class PictureBox;
 class ProgramTimer;
 class QFrame;
@@ -94,8 +94,6 @@ private:
     QWidget *bottomButton(const testAreaLayout::ButtonPlace &place);
     void register_(QWidget *control);
     QWidget *controlFor(TestControl control) const;
-    void createRadios(const render::ChoiceLayout &choices, QWidget *surface, const char *arrayName, bool besidePassage);
-    void removeRadios();
     void scrollPassage(int value);
     void Form_Load();
     void CmdHelp_Click();
@@ -123,7 +121,7 @@ private:
     render::DrawingSurface *Picture3 = nullptr;
     QScrollBar *VScroll1 = nullptr;
     QFrame *AWA = nullptr;
-    std::vector<ClickLabel *> m_radios;
+    ChoiceRadios *m_radios = nullptr;
     ProgramTimer *Timer1 = nullptr;
     ProgramTimer *Q_Timer = nullptr;
     int m_passageStepTwips = 3;
