@@ -7,12 +7,12 @@
 #include "Leaving.h"
 #include "Messages.h"
 #include "PageArea.h"
-#include "PictureBox.h"
 #include "ProgramFolder.h"
 #include "ProgramTimer.h"
 #include "QuestionDial.h"
 #include "Replies.h"
 #include "Send_Friend.h"
+#include "Stage.h"
 #include "Form_FeedBack.h"
 #include "ServiceAddress.h"
 #include "ServiceRequest.h"
@@ -30,9 +30,6 @@
 #include <QWebEngineView>
 
 namespace {
-
-constexpr int stageWidth = 15360;
-constexpr int stageHeight = 11520;
 
 // The tabs, left to right, with the center each opens.
 struct Tab {
@@ -107,15 +104,6 @@ constexpr const char *pageControls[] = {"NoticeFrame", "Start_AWA_Test", "Frame2
 const char *const trademarkNotice =
     "ORAX is a registered trademark of its owner, which neither endorses this software nor is affiliated with it.";
 
-QWidget *hubImageButton(QWidget *parent, const twips::Place &place, const QString &pictures, const char *caption)
-{
-    const QByteArray up = QStringLiteral("img/btn/%1_up.gif").arg(pictures).toUtf8();
-    const QByteArray down = QStringLiteral("img/btn/%1_down.gif").arg(pictures).toUtf8();
-    const QByteArray over = QStringLiteral("img/btn/%1_over.gif").arg(pictures).toUtf8();
-    return createImageButton(parent, ImageButtonPlace{place, up.constData(), down.constData(), over.constData(),
-                                                      true, caption});
-}
-
 ClickLabel *link(QWidget *parent, const twips::Place &place, const QString &text)
 {
     auto *label = new ClickLabel(text, parent);
@@ -156,11 +144,7 @@ QWidget *MainInfo::control(const QString &name) const
 
 void MainInfo::createControls()
 {
-    auto *stage = new PictureBox(this);
-    stage->setPicture(programFolder::file(QStringLiteral("img/main_back.jpg")));
-    m_stage = stage;
-    m_stage->setObjectName(QStringLiteral("Stage"));
-    m_stage->setFixedSize(twips::toPixels(stageWidth), twips::toPixels(stageHeight));
+    m_stage = stage::create(this, QStringLiteral("img/main_back.jpg"));
 
     Headers_Img = new QLabel(m_stage);
     twips::place(Headers_Img, Headers_ImgPlace);
@@ -182,7 +166,7 @@ void MainInfo::createControls()
 void MainInfo::createTabsAndCloseButtons()
 {
     for (const Tab &tab : tabs) {
-        QWidget *button = hubImageButton(m_stage, tab.place, QString::fromLatin1(tab.pictures), tab.caption);
+        QWidget *button = stage::imageButton(m_stage, tab.place, QString::fromLatin1(tab.pictures), tab.caption);
         register_(button);
         const QString center = QString::fromLatin1(tab.center);
         connectClick(button, this, [this, center] { clickTab(center); });
@@ -192,7 +176,7 @@ void MainInfo::createTabsAndCloseButtons()
         const QByteArray objectName = name.toLatin1();
         const twips::Place place{objectName.constData(), closePlace.left, closePlace.top, closePlace.width,
                                  closePlace.height};
-        QWidget *button = hubImageButton(m_stage, place, QStringLiteral("close"), "Close");
+        QWidget *button = stage::imageButton(m_stage, place, QStringLiteral("close"), "Close");
         button->hide();
         register_(button);
         connectClick(button, this, [] { confirmLeaving(); });
@@ -206,7 +190,7 @@ void MainInfo::createMenus()
         const QByteArray name = hub::elementName(array, entry.index).toLatin1();
         const int row = array == QLatin1String("Info3") ? entry.index - 1 : entry.index;
         const twips::Place place{name.constData(), menuLeft, menuTop + row * menuStep, menuWidth, menuHeight};
-        QWidget *button = hubImageButton(m_stage, place, QString::fromLatin1(entry.pictures), entry.caption);
+        QWidget *button = stage::imageButton(m_stage, place, QString::fromLatin1(entry.pictures), entry.caption);
         button->hide();
         register_(button);
         const int index = entry.index;
@@ -350,7 +334,7 @@ void MainInfo::Form_Load()
 void MainInfo::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    m_stage->move(std::max(0, (width() - m_stage->width()) / 2), std::max(0, (height() - m_stage->height()) / 2));
+    stage::centre(m_stage, size());
 }
 
 void MainInfo::Show_Center_Page(const QString &key)

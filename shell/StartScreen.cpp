@@ -3,10 +3,9 @@
 #include "ClickLabel.h"
 #include "HubCenters.h"
 #include "ImageButtonHost.h"
+#include "Stage.h"
 #include "Leaving.h"
 #include "MainInfo.h"
-#include "PictureBox.h"
-#include "ProgramFolder.h"
 #include "ServiceAddress.h"
 #include "StudyLinks.h"
 #include "Twips.h"
@@ -16,9 +15,6 @@
 #include <QUrl>
 
 namespace {
-
-constexpr int stageWidth = 15360;
-constexpr int stageHeight = 11520;
 
 struct CenterButton {
     twips::Place place;
@@ -37,15 +33,6 @@ constexpr CenterButton centerButtons[] = {
 };
 constexpr twips::Place VelImgBoutton4Place{"VelImgBoutton4", 13350, 1410, 383, 383};
 constexpr twips::Place Label1Place{"Label1", 9650, 1800, 4200, 300};
-
-QWidget *startImageButton(QWidget *parent, const twips::Place &place, const char *pictures, const char *caption)
-{
-    const QByteArray up = QStringLiteral("img/btn/%1_up.gif").arg(QLatin1String(pictures)).toUtf8();
-    const QByteArray down = QStringLiteral("img/btn/%1_down.gif").arg(QLatin1String(pictures)).toUtf8();
-    const QByteArray over = QStringLiteral("img/btn/%1_over.gif").arg(QLatin1String(pictures)).toUtf8();
-    return createImageButton(parent, ImageButtonPlace{place, up.constData(), down.constData(), over.constData(),
-                                                      true, caption});
-}
 
 } // namespace
 
@@ -68,18 +55,14 @@ StartScreen::~StartScreen() = default;
 
 void StartScreen::createControls()
 {
-    auto *stage = new PictureBox(this);
-    stage->setPicture(programFolder::file(QStringLiteral("img/start_back.jpg")));
-    m_stage = stage;
-    m_stage->setObjectName(QStringLiteral("Stage"));
-    m_stage->setFixedSize(twips::toPixels(stageWidth), twips::toPixels(stageHeight));
+    m_stage = stage::create(this, QStringLiteral("img/start_back.jpg"));
 
     for (const CenterButton &entry : centerButtons) {
-        QWidget *button = startImageButton(m_stage, entry.place, entry.pictures, entry.caption);
+        QWidget *button = stage::imageButton(m_stage, entry.place, QLatin1String(entry.pictures), entry.caption);
         const QString center = QString::fromLatin1(entry.center);
         connectClick(button, this, [this, center] { openCenter(center); });
     }
-    QWidget *leave = startImageButton(m_stage, VelImgBoutton4Place, "close", "Leave");
+    QWidget *leave = stage::imageButton(m_stage, VelImgBoutton4Place, QStringLiteral("close"), "Leave");
     connectClick(leave, this, [] { confirmLeaving(); });
 
     Label1 = new ClickLabel(m_stage);
@@ -92,7 +75,7 @@ void StartScreen::createControls()
 void StartScreen::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    m_stage->move(std::max(0, (width() - m_stage->width()) / 2), std::max(0, (height() - m_stage->height()) / 2));
+    stage::centre(m_stage, size());
 }
 
 void StartScreen::openCenter(const QString &key)
