@@ -182,7 +182,9 @@ void ServerContentTest::demoPagesAnswerTheirAddresses_data()
     QTest::addColumn<QByteArray>("target");
     QTest::addColumn<QString>("file"); // in the built pack's pages/
     const QByteArray item = "/test_page.asp?itemid=";
-    for (const char *itemId : {"info1", "help1", "Q_help", "V_help", "A_help"})
+    // The hub, the help window and the test window's alert pages.
+    for (const char *itemId : {"info1", "help1", "Q_help", "V_help", "A_help", "test_intro_page", "awa1", "awa2",
+                               "end_of_exam"})
         QTest::newRow(itemId) << item + itemId << QString(itemId) + ".html";
     // The essay practice's help topic has blanks; the client sends them encoded.
     QTest::newRow("topic with blanks") << item + "test%20intro%20page_help" << "test intro page_help.html";
