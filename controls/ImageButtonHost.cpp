@@ -1,5 +1,6 @@
 #include "ImageButtonHost.h"
 
+#include "ControlEvents.h"
 #include "ControlFactory.h"
 #include "Messages.h"
 #include "ProgramFolder.h"
@@ -17,6 +18,10 @@
 #include <QStringList>
 
 namespace {
+
+using controlEvents::buttonCode;
+using controlEvents::shiftCode;
+using controlEvents::toTwips;
 
 const QString identity = QString::fromLatin1(imageButtonClassIdentity);
 
@@ -99,29 +104,6 @@ QPixmap picture(const char *path)
     if (!path || !*path)
         return {};
     return QPixmap(programFolder::file(QString::fromUtf8(path)));
-}
-
-// Twips, as the image button reports them.
-float toTwips(qreal pixels)
-{
-    return static_cast<float>(pixels * 15);
-}
-
-short buttonCode(Qt::MouseButton button)
-{
-    switch (button) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
-
-short shiftCode(Qt::KeyboardModifiers modifiers)
-{
-    return static_cast<short>(((modifiers & Qt::ShiftModifier) ? 1 : 0)
-                              | ((modifiers & Qt::ControlModifier) ? 2 : 0)
-                              | ((modifiers & Qt::AltModifier) ? 4 : 0));
 }
 
 } // namespace

@@ -174,19 +174,14 @@ void ChoiceTextLayout::placePicture()
 {
     QString name = m_words.at(m_i);
     name.remove(QLatin1String("img:")).remove(QLatin1Char(' '));
-    const QString file = name + QLatin1String(".gif");
-    const std::optional<QSize> size = m_pictures.pixelSize(file);
-    if (!size) {
-        m_out.problems << QStringLiteral("The picture \"%1\" could not be read; the word \"%2\" is drawn as text.")
-                              .arg(file, m_words.at(m_i));
+    const std::optional<PictureOp> picture =
+        pictureOp(name + QLatin1String(".gif"), m_words.at(m_i), m_x, m_y, m_pictures, m_out.problems);
+    if (!picture)
         return;
-    }
-    const int width = size->width() * twipsPerPixel;
-    const int height = size->height() * twipsPerPixel;
-    m_out.ops.push_back(PictureOp{m_x, m_y, file, width, height});
+    m_out.ops.push_back(*picture);
     m_words[m_i].clear();
-    m_x += width + 100;
-    m_pictureHeight = height;
+    m_x += picture->width + 100;
+    m_pictureHeight = picture->height;
 }
 
 // The subscript sits like the superscript, 100 left of the pen, but 80 below

@@ -71,4 +71,16 @@ std::optional<int> readNumber(const QString &text)
     return value;
 }
 
+std::optional<PictureOp> pictureOp(const QString &file, const QString &word, int x, int y,
+                                   const PictureSizes &pictures, QStringList &problems)
+{
+    const std::optional<QSize> size = pictures.pixelSize(file);
+    if (!size) {
+        problems << QStringLiteral("The picture \"%1\" could not be read; the word \"%2\" is drawn as text.")
+                        .arg(file, word);
+        return std::nullopt;
+    }
+    return PictureOp{x, y, file, size->width() * twipsPerPixel, size->height() * twipsPerPixel};
+}
+
 } // namespace render

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "DrawOps.h"
+#include "PictureSizes.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +49,12 @@ QStringList splitWords(const QString &text);
 
 // True for a word whose upper-case form contains "IMG:".
 bool isPictureWord(const QString &word);
+
+// The picture a word names, placed with its top left at x, y (twips), when
+// its file can be read; otherwise the problem is noted and the word stays
+// text, so the reader sees which picture is missing.
+std::optional<PictureOp> pictureOp(const QString &file, const QString &word, int x, int y,
+                                   const PictureSizes &pictures, QStringList &problems);
 
 // Reads a count or choice number the service sends as plain decimal digits
 // (an optional leading "-"), within 16 bits; anything else is not a number.

@@ -32,13 +32,7 @@
 namespace {
 
 // The tabs, left to right, with the center each opens.
-struct Tab {
-    twips::Place place;
-    const char *pictures;
-    const char *caption;
-    const char *center;
-};
-constexpr Tab tabs[] = {
+constexpr stage::CenterButton tabs[] = {
     {{"VelImgBoutton1", 240, 1080, 1800, 420}, "tab_info", "Info", "Info"},
     {{"VelImgBoutton8", 2100, 1080, 1800, 420}, "tab_university", "Question Bank", "University"},
     {{"VelImgBoutton2", 3960, 1080, 1800, 420}, "tab_test", "Test Center", "TestCenter"},
@@ -165,7 +159,7 @@ void MainInfo::createControls()
 
 void MainInfo::createTabsAndCloseButtons()
 {
-    for (const Tab &tab : tabs) {
+    for (const stage::CenterButton &tab : tabs) {
         QWidget *button = stage::imageButton(m_stage, tab.place, QString::fromLatin1(tab.pictures), tab.caption);
         register_(button);
         const QString center = QString::fromLatin1(tab.center);

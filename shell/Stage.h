@@ -10,6 +10,15 @@ class QWidget;
 // stage (1024 x 768 pixels) kept in the middle of the screen.
 namespace stage {
 
+// A button that opens a center: its place, the key of its pictures, its
+// caption and the center key.
+struct CenterButton {
+    twips::Place place;
+    const char *pictures;
+    const char *caption;
+    const char *center;
+};
+
 // A stage painting the background picture (a file of the program folder).
 QWidget *create(QWidget *window, const QString &backgroundPicture);
 

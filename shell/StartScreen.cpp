@@ -16,13 +16,7 @@
 
 namespace {
 
-struct CenterButton {
-    twips::Place place;
-    const char *pictures;
-    const char *caption;
-    const char *center;
-};
-constexpr CenterButton centerButtons[] = {
+constexpr stage::CenterButton centerButtons[] = {
     {{"VelImgBoutton1", 3240, 3600, 2445, 2355}, "center_info", "Info", "Info"},
     {{"VelImgBoutton8", 6360, 3600, 2445, 2355}, "center_university", "Question Bank", "University"},
     {{"VelImgBoutton2", 9480, 3600, 2445, 2355}, "center_test", "Test Center", "TestCenter"},
@@ -57,7 +51,7 @@ void StartScreen::createControls()
 {
     m_stage = stage::create(this, QStringLiteral("img/start_back.jpg"));
 
-    for (const CenterButton &entry : centerButtons) {
+    for (const stage::CenterButton &entry : centerButtons) {
         QWidget *button = stage::imageButton(m_stage, entry.place, QLatin1String(entry.pictures), entry.caption);
         const QString center = QString::fromLatin1(entry.center);
         connectClick(button, this, [this, center] { openCenter(center); });

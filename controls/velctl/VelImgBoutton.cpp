@@ -3,6 +3,8 @@
 #include "Blend.h"
 #include "Minuteur.h"
 
+#include "../ControlEvents.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QMouseEvent>
@@ -11,32 +13,9 @@
 
 namespace {
 
-short buttonCode(Qt::MouseButton button)
-{
-    switch (button) {
-    case Qt::LeftButton: return 1;
-    case Qt::RightButton: return 2;
-    case Qt::MiddleButton: return 4;
-    default: return 0;
-    }
-}
-
-short shiftCode(Qt::KeyboardModifiers modifiers)
-{
-    short code = 0;
-    if (modifiers & Qt::ShiftModifier)
-        code |= 1;
-    if (modifiers & Qt::ControlModifier)
-        code |= 2;
-    if (modifiers & Qt::AltModifier)
-        code |= 4;
-    return code;
-}
-
-float toTwips(qreal pixels)
-{
-    return static_cast<float>(pixels * VelImgBoutton::twipsPerPixel);
-}
+using controlEvents::buttonCode;
+using controlEvents::shiftCode;
+using controlEvents::toTwips;
 
 QImage emptySurface(QSize size)
 {
