@@ -1,8 +1,8 @@
 // Layout speed: a 2,000-word reading passage beside its question, and a
 // question with markup and five choices.
-#include "ChoiceLayout.h"
-#include "PassageLayout.h"
-#include "TextLayout.h"
+#include "render/ChoiceLayout.h"
+#include "render/PassageLayout.h"
+#include "render/TextLayout.h"
 
 #include <benchmark/benchmark.h>
 

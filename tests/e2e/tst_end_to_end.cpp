@@ -1,16 +1,16 @@
 // The client's start-up, registration and sign-in against the real service.
-#include "Accounts.h"
-#include "FakeService.h"
-#include "PictureUpdate.h"
-#include "ProgramFolder.h"
-#include "Progress_Load.h"
-#include "ServiceAddress.h"
-#include "ServiceProcess.h"
-#include "ServiceRequest.h"
-#include "SingleInstance.h"
-#include "UserIdentity.h"
+#include "core/ProgramFolder.h"
+#include "core/ServiceAddress.h"
+#include "core/ServiceRequest.h"
+#include "core/SingleInstance.h"
+#include "core/UserIdentity.h"
+#include "shell/core/PictureUpdate.h"
+#include "shell/ui/AccountMessages.h"
+#include "shell/ui/Progress_Load.h"
+#include "support/FakeService.h"
+#include "support/ServiceProcess.h"
 
-#include "../shell/ScriptedUi.h"
+#include "support/ScriptedUi.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,15 +45,15 @@ void EndToEndTest::registerThenSignIn()
 {
     ScriptedUi ui;
     ServiceRequest request;
-    QVERIFY(accounts::registerAccount(request, "Zoë Test", "pass word+1"));
-    QVERIFY(!accounts::registerAccount(request, "Zoë Test", "other"));
+    QVERIFY(accountMessages::signUp(request, "Zoë Test", "pass word+1"));
+    QVERIFY(!accountMessages::signUp(request, "Zoë Test", "other"));
     QCOMPARE(ui.texts(), QStringList{"User already exist,Please try another one..."});
 
     ui.messages.clear();
-    QVERIFY(!accounts::signIn(request, "Zoë Test", "pass word"));
+    QVERIFY(!accountMessages::signIn(request, "Zoë Test", "pass word"));
     QCOMPARE(ui.texts(), QStringList{"Wrong username or password"});
 
-    const std::optional<UserIdentity> identity = accounts::signIn(request, "Zoë Test", "pass word+1");
+    const std::optional<UserIdentity> identity = accountMessages::signIn(request, "Zoë Test", "pass word+1");
     QVERIFY(identity);
     QVERIFY(identity->UserId > 0);
     // The sign-in leaves the session cookie for the later requests.

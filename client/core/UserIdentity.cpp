@@ -1,0 +1,12 @@
+#include "core/UserIdentity.h"
+
+UserIdentity &userIdentity()
+{
+    static UserIdentity identity;
+    return identity;
+}
+
+QString userIdText(const UserIdentity &identity)
+{
+    return QString::number(identity.UserId);
+}

@@ -1,0 +1,557 @@
+#include "exam/core/TestRun.h"
+
+#include "core/UserIdentity.h"
+#include "exam/core/AnswerTracking.h"
+#include "exam/core/QuestionFetch.h"
+#include "exam/core/QuestionList.h"
+#include "exam/core/QuestionRequest.h"
+
+#include <QDebug>
+
+namespace {
+
+constexpr int sectionSeconds = 4500;
+constexpr int initialSetTextBottom = 3000;
+
+QString field(const QStringList &fields, int i)
+{
+    return i < fields.size() ? fields.at(i) : QString();
+}
+
+void warnAbout(const QStringList &problems)
+{
+    for (const QString &problem : problems)
+        qWarning().noquote() << "test window:" << problem;
+}
+
+} // namespace
+
+TestRun::TestRun(TestRunView &view, TestRunState &run, QuestionRecord &current, const TestDrawing &drawing)
+    : m_view(view)
+    , m_run(run)
+    , m_current(current)
+    , m_drawing(drawing)
+{
+}
+
+int TestRun::entryCount() const
+{
+    return Count_Questions(QStringLiteral("*"));
+}
+
+int TestRun::Count_Questions(const QString &key) const
+{
+    return questionList::Count_Questions(m_run.RunQuestionList, key, m_run.CurrentSection);
+}
+
+void TestRun::Form_Load()
+{
+    if (bankRun())
+        m_view.showControl(TestControl::QuitSection, false);
+    m_view.showControl(TestControl::Loading, true);
+    m_w.passage.BatchPosition.clear();
+    m_w.passage.BatchId.clear();
+    m_run.RunEndRequest = QLatin1String(runEnd::goOn);
+
+    // A jump number names the list position and the shown ordinal of the
+    // question a review opens on; anything but a positive number starts at
+    // the first entry.
+    const std::optional<qint16> jumpNumber = questionList::readNumber(m_run.RunJumpQuestionNumber);
+    const bool jumps = jumpNumber && *jumpNumber > 0;
+    m_view.showControl(TestControl::Clock, false);
+    m_run.BreakPending = false;
+    m_w.EssayCounter = 1;
+    m_w.PassageMode = false;
+    m_w.LastSectionLetter.clear();
+    m_w.RunFinished = false;
+    m_w.SectionOrdinal = jumps ? *jumpNumber : 1;
+    m_w.Position = jumps ? *jumpNumber : 1;
+    m_current = QuestionRecord{};
+    m_w.SetTextBottom = initialSetTextBottom;
+    m_w.NextPosition = 1;
+
+    if (reviewing()) {
+        m_view.showControl(TestControl::Next, true);
+        m_view.showControl(TestControl::Explanation, m_run.CurrentSection.toUpper() != QLatin1String("A"));
+        m_view.setClockRunning(false);
+        m_view.showControl(TestControl::ShowTime, false);
+        m_view.showControl(TestControl::HideTime, false);
+        m_view.showControl(TestControl::Clock, false);
+        m_view.showControl(TestControl::QuitTest, true);
+        if (!m_run.RunJumpQuestionId.isEmpty())
+            placeAtJump();
+    } else {
+        m_view.showControl(TestControl::ShowTime, true);
+        if (m_run.DatabankTimeLimit != 0)
+            m_view.Set_Clock(m_run.DatabankTimeLimit);
+    }
+    m_view.showControl(TestControl::Loading, false);
+}
+
+// A review opened on a particular question starts at the first entry that
+// carries its id; without one it starts at the first entry.
+void TestRun::placeAtJump()
+{
+    const std::optional<int> position = questionList::jumpPosition(m_run.RunQuestionList, m_run.RunJumpQuestionId,
+                                                                   bankRun());
+    if (!position)
+        return;
+    m_w.NextPosition = *position;
+    m_w.Position = *position;
+    // From the second entry on there is a question to go back to.
+    if (*position >= 2)
+        m_view.showControl(TestControl::Back, true);
+}
+
+void TestRun::Start_Up()
+{
+    if (entryCount() < m_w.SectionOrdinal) {
+        // Nothing could be shown; leaving an empty window open would trap the
+        // student, since a run shows no Quit Test button yet.
+        leaveRun(QStringLiteral("There are no questions to show."));
+        return;
+    }
+    if (m_run.RunEndRequest == QLatin1String(runEnd::test))
+        return;
+    if (!reviewing()) {
+        m_run.BreakPending = false;
+        m_run.AlerterContent = QLatin1String(alerter::introPage);
+        m_view.setClockRunning(false);
+        m_view.showControl(TestControl::Clock, false);
+        m_view.showControl(TestControl::Caption, false);
+        if (!bankRun())
+            m_view.showPageAlert();
+        m_view.setClockRunning(true);
+        m_view.showControl(TestControl::Clock, true);
+        m_view.showControl(TestControl::Caption, true);
+    }
+    Show_Position();
+    if (!closing())
+        m_view.setClockRunning(true);
+}
+
+// The page alert between the clock's stop and start. The clock's label comes
+// back with it, even when the student had hidden the time; a review has no
+// clock to show.
+void TestRun::alertDisplay()
+{
+    m_view.setClockRunning(false);
+    m_view.showControl(TestControl::Clock, false);
+    m_view.showControl(TestControl::Caption, false);
+    m_view.showPageAlert();
+    m_view.setClockRunning(true);
+    m_view.showControl(TestControl::Clock, !reviewing());
+    m_view.showControl(TestControl::Caption, true);
+}
+
+void TestRun::announceBreak()
+{
+    m_run.BreakPending = true;
+    m_run.AlerterContent = alerter::breakText();
+    alertDisplay();
+}
+
+void TestRun::Show_Position()
+{
+    if (closing())
+        return;
+    if (m_w.NextPosition > entryCount())
+        endOfList();
+    if (m_run.RunEndRequest == QLatin1String(runEnd::test)) {
+        Quit_Test_Click();
+        return;
+    }
+
+    const QStringList fields = questionList::entryFields(m_run.RunQuestionList, m_w.NextPosition);
+    const QString letter = field(fields, 0);
+    updateStaffNumber(fields);
+    if (letter != m_w.LastSectionLetter)
+        changeSection(letter);
+    if (closing())
+        return;
+
+    if (letter == QLatin1String("a")) {
+        m_run.CurrentSection = QStringLiteral("A");
+        m_view.showEssayEntry();
+    } else if (letter == QLatin1String("q")) {
+        showQuantitative();
+    } else if (letter == QLatin1String("v")) {
+        showVerbal();
+    }
+    if (closing())
+        return;
+
+    if (m_w.SectionOrdinal == 0)
+        m_w.SectionOrdinal = Count_Questions(m_run.CurrentSection);
+    if (letter != QLatin1String("a"))
+        m_view.setCaption(QStringLiteral("Question %1 of %2").arg(m_w.SectionOrdinal).arg(Count_Questions(m_run.CurrentSection)));
+    if (reviewing())
+        m_view.showControl(TestControl::Next, true);
+}
+
+void TestRun::endOfList()
+{
+    if (reviewing()) {
+        m_view.announceReviewEnd();
+        m_w.RunFinished = true;
+    }
+    if (m_run.CurrentSection == QLatin1String("A")) {
+        m_w.QuitAtEnd = true;
+        Quit_Section();
+    }
+    m_view.setClockRunning(false);
+    m_view.showControl(TestControl::Clock, false);
+    m_view.showControl(TestControl::Caption, false);
+    m_run.BreakPending = false;
+    m_run.AlerterContent = QLatin1String(alerter::endOfExam);
+    m_view.showPageAlert();
+    m_view.setClockRunning(false);
+    m_view.showControl(TestControl::Clock, false);
+    m_view.showControl(TestControl::Caption, false);
+    ++m_w.SectionOrdinal;
+    m_run.RunEndRequest = QLatin1String(runEnd::test);
+    m_w.RunFinished = true;
+}
+
+void TestRun::updateStaffNumber(const QStringList &fields)
+{
+    if (!m_view.staffAidsWanted())
+        return;
+    m_view.showControl(TestControl::StaffNumber, true);
+    if (m_run.DatabankFlag.isEmpty())
+        m_view.setStaffNumber(field(fields, 1));
+    else
+        m_view.setStaffNumber(fields.size() == 5 ? field(fields, 4) : QString());
+}
+
+void TestRun::changeSection(const QString &letter)
+{
+    if (!reviewing()) {
+        if (!m_w.LastSectionLetter.isEmpty()) {
+            announceBreak();
+            m_view.Set_Clock(sectionSeconds);
+        } else if (letter != QLatin1String("a") && m_run.DatabankTimeLimit == 0) {
+            // The first section of a run that does not open with an essay
+            // would otherwise start with an unloaded clock.
+            m_view.Set_Clock(sectionSeconds);
+        }
+        m_w.LastSectionLetter = letter;
+        m_w.SectionOrdinal = 1;
+        return;
+    }
+    if (!m_w.LastSectionLetter.isEmpty()) {
+        m_run.BreakPending = true;
+        m_run.AlerterContent = alerter::breakText();
+        if (m_run.RunJumpQuestionId.isEmpty())
+            alertDisplay();
+        // Stepping back across a section leaves the ordinal at 0; the display
+        // step then counts it as the section's last question.
+        if (m_w.SectionOrdinal != 0)
+            m_w.SectionOrdinal = 1;
+    }
+    m_w.LastSectionLetter = letter;
+}
+
+void TestRun::showQuantitative()
+{
+    m_w.PassageMode = false;
+    m_view.showBanner(Banner::Quantitative);
+    m_run.CurrentSection = QStringLiteral("Q");
+    m_view.showQuestionFrame();
+    if (!Fetch_Question())
+        return;
+    drawQuestion();
+    if (reviewing())
+        m_view.showControl(TestControl::Explanation, true);
+}
+
+void TestRun::showVerbal()
+{
+    m_view.showBanner(Banner::Verbal);
+    m_run.CurrentSection = QStringLiteral("V");
+    m_view.showQuestionFrame();
+    if (!Fetch_Question())
+        return;
+    if (m_w.PassageMode)
+        drawPassageSet();
+    else
+        drawQuestion();
+    if (reviewing())
+        m_view.showControl(TestControl::Explanation, true);
+}
+
+bool TestRun::Fetch_Question()
+{
+    m_view.showControl(TestControl::Loading, true);
+    m_w.PassageMode = false;
+    const QStringList fields = questionList::entryFields(m_run.RunQuestionList, m_w.NextPosition);
+    const QuestionRequestPlan plan = planQuestionRequests(
+        fields, {m_run.DatabankFlag, m_run.DiagnosticFlag, reviewing(), m_run.RunJumpQuestionId,
+                 m_w.passage.BatchPosition, m_w.passage.BatchId, userIdText(userIdentity())});
+    if (!plan.problem.isEmpty()) {
+        leaveRun(plan.problem + QStringLiteral("\nThis question cannot be shown."));
+        return false;
+    }
+    if (!plan.lastQuestionId.isEmpty())
+        m_run.LastQuestionId = plan.lastQuestionId;
+    if (plan.leavesPassageSet) {
+        m_w.passage.BatchPosition.clear();
+        m_w.passage.BatchId.clear();
+    }
+
+    std::optional<QuestionReply> reply = fetchQuestionReply(
+        plan.requests, [this](const QString &address) { return m_view.openUrl(address); },
+        [this](retry::Trouble trouble) { return m_view.askRetryOrLeave(trouble, questionTroubleMessage(trouble)); });
+    if (!reply) {
+        leaveRun({});
+        return false;
+    }
+    m_current = reply->record;
+    m_current.Ordinal = QString::number(m_w.SectionOrdinal);
+    m_current.SectionLetter = m_run.CurrentSection;
+    if (reviewing())
+        m_current.Answer = m_run.reviewAnswerAt(m_w.NextPosition);
+
+    const PassageSetStep set = applyPassageFields(m_w.passage, m_current.BatchMark, reply->passageSetId,
+                                                  m_w.SectionOrdinal);
+    m_w.PassageMode = set.passageMode;
+    m_w.passageCaption = set.caption;
+
+    if (m_run.CurrentSection.startsWith(QLatin1Char('A')))
+        m_view.showControl(TestControl::Next, true);
+    m_view.showControl(TestControl::Loading, false);
+    return true;
+}
+
+render::ChoiceFields TestRun::choiceFields() const
+{
+    return {m_current.ChoiceText, m_current.ChoiceCount, m_current.CorrectChoice, m_current.Answer};
+}
+
+render::ChoiceSetting TestRun::choiceSetting(bool surfaceBold) const
+{
+    return {reviewing(), surfaceBold, m_drawing.radioWidth};
+}
+
+void TestRun::storeChoiceTexts(const render::ChoiceLayout &layout)
+{
+    m_current.ChoiceText = layout.rewrittenText;
+    warnAbout(layout.problems);
+    m_w.choices = layout;
+    m_w.radios.clear();
+    for (const render::DrawOp &op : layout.ops) {
+        if (const auto *radio = std::get_if<render::RadioOp>(&op))
+            m_w.radios.push_back(radio->picture);
+    }
+}
+
+void TestRun::drawQuestion()
+{
+    if (closing())
+        return;
+    const render::TextLayout text = render::Draw_Question_Text(m_current.QuestionText, m_w.testAreaBold,
+                                                               m_drawing.questionPictures);
+    m_current.QuestionText = text.rewrittenText;
+    m_w.testAreaBold = text.boldAfter;
+    m_w.TextBottom = text.TextBottom;
+    warnAbout(text.problems);
+
+    const render::ChoiceLayout choices = render::Draw_Choices(choiceFields(), m_w.TextBottom,
+                                                              choiceSetting(m_w.testAreaBold),
+                                                              m_drawing.questionPictures);
+    m_w.testAreaBold = choices.boldAfter;
+    storeChoiceTexts(choices);
+    m_w.choicesBesidePassage = false;
+    m_view.showControl(TestControl::Caption, true);
+    m_view.showQuestion(text, choices);
+    afterChoicesDrawn();
+}
+
+void TestRun::drawPassageSet()
+{
+    if (closing())
+        return;
+    const render::PassageSetLayout set = render::Draw_Passage_Set(m_current.QuestionText, m_current.PassageText,
+                                                                  m_w.picture2Bold, m_w.picture3Bold);
+    m_current.QuestionText = set.question.rewrittenText;
+    m_current.PassageText = set.passage.rewrittenText;
+    m_w.picture2Bold = set.question.boldAfter;
+    m_w.picture3Bold = set.passage.boldAfter;
+    m_w.TextBottom = set.question.TextBottom;
+    m_w.SetTextBottom = set.SetTextBottom;
+
+    const render::ChoiceLayout choices = render::Draw_Set_Choices(choiceFields(), m_w.TextBottom, m_w.SetTextBottom,
+                                                                  choiceSetting(m_w.picture2Bold));
+    m_w.picture2Bold = choices.boldAfter;
+    storeChoiceTexts(choices);
+    m_w.choicesBesidePassage = true;
+    m_view.showControl(TestControl::Caption, true);
+    m_view.showPassageSet(set, choices, m_w.passageCaption);
+    afterChoicesDrawn();
+}
+
+// Every drawn question starts with nothing selected and nothing changed, its
+// seconds counted from zero, and the keyboard on the choices.
+void TestRun::afterChoicesDrawn()
+{
+    m_w.PreviousAnswer = unchangedAnswer();
+    m_run.CurrentAnswer.clear();
+    m_w.QuestionSeconds = 0;
+    m_view.setQuestionTimerRunning(true);
+    if (!reviewing() && m_view.controlShown(TestControl::HideTime))
+        m_view.showTimeAgain();
+    m_view.focusKeyboardSink();
+}
+
+void TestRun::selectOn(int choice)
+{
+    m_view.showControl(TestControl::Next, true);
+    for (std::size_t i = 0; i < m_w.radios.size(); ++i) {
+        m_w.radios[i] = static_cast<int>(i) + 1 == choice ? render::RadioPicture::Selected
+                                                          : render::RadioPicture::Unselected;
+    }
+    m_view.showRadioPictures(m_w.radios);
+    // Picking the choice already selected changes nothing, so it is not
+    // counted as a change of answer.
+    if (choice != 0 && m_run.CurrentAnswer == QString::number(choice))
+        return;
+    trackAnswer(m_w.PreviousAnswer, m_run.CurrentAnswer, choice);
+}
+
+void TestRun::Select_Choice(int choice)
+{
+    selectOn(choice);
+}
+
+void TestRun::Select_Set_Choice(int choice)
+{
+    selectOn(choice);
+}
+
+void TestRun::test_area_MouseDown(int x, int y)
+{
+    if (reviewing() || m_w.choicesBesidePassage)
+        return;
+    if (const int choice = render::hitChoice(m_w.choices, x, y))
+        Select_Choice(choice);
+}
+
+void TestRun::Picture2_MouseUp(int x, int y)
+{
+    if (reviewing() || !m_w.choicesBesidePassage)
+        return;
+    if (const int choice = render::hitSetChoice(m_w.choices, x, y))
+        Select_Set_Choice(choice);
+}
+
+void TestRun::choiceKey(int choice)
+{
+    if (reviewing() || choice < 1 || choice > m_w.choices.drawnChoices)
+        return;
+    if (m_run.CurrentSection.startsWith(QLatin1Char('A')))
+        return;
+    if (m_w.choicesBesidePassage)
+        Select_Set_Choice(choice);
+    else
+        Select_Choice(choice);
+}
+
+void TestRun::Next_Click()
+{
+    // A run's Next confirms and submits the answer; that belongs to the
+    // answer submission work and is not handled here yet.
+    if (!reviewing())
+        return;
+    m_run.RunEndRequest = QLatin1String(runEnd::goOn);
+    forgetJump();
+    ++m_w.NextPosition;
+    m_w.Position = m_w.NextPosition;
+    ++m_w.SectionOrdinal;
+    m_view.scrollAllToTop();
+    m_view.showControl(TestControl::QuitTest, true);
+    m_view.showControl(TestControl::Next, false);
+    Show_Position();
+    if (!closing())
+        m_view.showControl(TestControl::Back, true);
+}
+
+void TestRun::Back_Click()
+{
+    // On the first entry there is nothing to go back to; counting the
+    // ordinal down there would caption it as the section's last question.
+    if (m_w.NextPosition <= 1)
+        return;
+    forgetJump();
+    m_w.Position = std::max(m_w.Position - 1, 1);
+    m_w.NextPosition = m_w.NextPosition < 2 ? 1 : m_w.NextPosition - 1;
+    --m_w.SectionOrdinal;
+    Show_Position();
+    if (!closing())
+        m_view.showControl(TestControl::Back, m_w.SectionOrdinal > 1);
+}
+
+// The jump only chooses the first question shown. Both fields go together:
+// a jump id left behind would make every later fetch ask for that question.
+void TestRun::forgetJump()
+{
+    m_run.RunJumpQuestionNumber.clear();
+    m_run.RunJumpQuestionId.clear();
+}
+
+void TestRun::Quit_Test_Click()
+{
+    m_run.RunEndRequest = QLatin1String(runEnd::test);
+    if (!m_w.RunFinished)
+        m_view.showConfirmation();
+    if (m_run.RunEndRequest == QLatin1String(runEnd::test)) {
+        Quit_Test();
+        return;
+    }
+    if (!m_run.CurrentAnswer.isEmpty())
+        m_view.showControl(TestControl::Next, true);
+}
+
+void TestRun::Quit_Test()
+{
+    if (reviewing()) {
+        m_run.AlertMessage = alerter::reviewFinished();
+        m_view.showMessageAlert();
+        m_w.RunFinished = true;
+    }
+    m_run.RunEndRequest = QLatin1String(runEnd::closing);
+    m_view.closeWindow();
+}
+
+void TestRun::Quit_Section()
+{
+    m_w.NextPosition = questionList::nextSectionPosition(m_run.RunQuestionList, m_w.NextPosition,
+                                                         m_run.CurrentSection);
+    announceBreak();
+    m_view.Set_Clock(m_run.DatabankTimeLimit != 0 ? m_run.DatabankTimeLimit : sectionSeconds);
+    if (m_run.CurrentSection != QLatin1String("A"))
+        m_w.LastSectionLetter = field(questionList::entryFields(m_run.RunQuestionList, m_w.NextPosition), 0);
+    if (m_w.SectionOrdinal != 0)
+        m_w.SectionOrdinal = 1;
+    if (m_w.QuitAtEnd) {
+        m_w.QuitAtEnd = false;
+        return;
+    }
+    Show_Position();
+}
+
+// Leaves the run without confirming anything: the service cannot give the
+// question, or the student chose to leave while it could not.
+void TestRun::leaveRun(const QString &why)
+{
+    if (!why.isEmpty())
+        m_view.reportRunProblem(why);
+    m_run.RunEndRequest = QLatin1String(runEnd::closing);
+    m_view.showControl(TestControl::Loading, false);
+    m_view.closeWindow();
+}
+
+void TestRun::Form_Unload()
+{
+    m_run.DatabankTimeLimit = 0;
+    m_run.RunEndRequest = QLatin1String(runEnd::closing);
+}

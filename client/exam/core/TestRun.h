@@ -1,0 +1,126 @@
+#pragma once
+
+#include "exam/core/PassageSet.h"
+#include "exam/core/QuestionRecord.h"
+#include "exam/core/TestRunState.h"
+#include "exam/core/TestRunView.h"
+#include "render/ChoiceLayout.h"
+#include "render/PictureSizes.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+// The state of one open test window.
+struct TestWindowState {
+    int Position = 0;          // 1-based list position on screen
+    int NextPosition = 0;      // list position the next display step shows
+    int SectionOrdinal = 0;    // number of the question within its section
+    QString LastSectionLetter; // field 0 of the last entry shown
+    int EssayCounter = 1;
+    bool RunFinished = false;
+    bool PassageMode = false;
+    PassageSetState passage;
+    QString passageCaption; // `Label2`: "Questions F to F+3"
+    qint32 QuestionSeconds = 0;
+    QString PreviousAnswer;
+    QString TimeUpAdvance;
+    bool QuitAtEnd = false;
+    int TextBottom = 0;
+    int SetTextBottom = 0;
+    // The choices on screen, for the hit tests and the keys.
+    render::ChoiceLayout choices;
+    bool choicesBesidePassage = false;
+    std::vector<render::RadioPicture> radios;
+    // Each drawing surface keeps the bold attribute its last drawing left.
+    bool testAreaBold = false;
+    bool picture2Bold = false;
+    bool picture3Bold = false;
+};
+
+// What the drawings read besides the question: the sizes of the question
+// pictures and the width of the radio picture in twips.
+struct TestDrawing {
+    const render::PictureSizes &questionPictures;
+    int radioWidth = 0;
+};
+
+// The run logic of the test window: opening and start-up, the display step
+// that walks the question list, question retrieval with passage sets, the
+// drawing of questions and choices, choice selection, and the review's
+// stepping. It knows no widgets; the window shows what it is told through
+// TestRunView and forwards its events here.
+class TestRun final
+{
+public:
+    TestRun(TestRunView &view, TestRunState &run, QuestionRecord &current, const TestDrawing &drawing);
+
+    const TestWindowState &window() const { return m_w; }
+
+    // Opening: sets the window state up from the run record.
+    void Form_Load();
+    // The start-up step shortly after opening: the start page, then the first entry.
+    void Start_Up();
+    // The display step: shows the entry at NextPosition, or ends the run.
+    void Show_Position();
+    // Requests the entry at NextPosition into the current question; false
+    // when the student left the run instead (the window is then closing).
+    bool Fetch_Question();
+    // Count_Questions over the run's list and the section on screen.
+    int Count_Questions(const QString &key) const;
+
+    // Moves to the first entry of the next section, announcing the break.
+    void Quit_Section();
+    // Ends the run and closes the window; a review says it is finished first.
+    void Quit_Test();
+
+    // Button clicks. In a run, Next's confirmation and submission are added
+    // by the answer submission work; in review Next and Back step the list.
+    void Next_Click();
+    void Back_Click();
+    void Quit_Test_Click();
+
+    // Choice selection: the radios' clicks, the bands of the two surfaces
+    // (x, y in twips on the surface) and the keys of `Text2`.
+    void Select_Choice(int choice);
+    void Select_Set_Choice(int choice);
+    void test_area_MouseDown(int x, int y);
+    void Picture2_MouseUp(int x, int y);
+    void choiceKey(int choice);
+
+    void questionSecondPassed() { ++m_w.QuestionSeconds; }
+    // Closing: the run record forgets the bank run's time limit, and any work
+    // still pending sees that the window is closing.
+    void Form_Unload();
+
+private:
+    bool reviewing() const { return m_run.RunReviewFlag; }
+    bool bankRun() const { return m_run.DatabankFlag == QLatin1String("1"); }
+    bool closing() const { return m_run.RunEndRequest == QLatin1String(runEnd::closing); }
+    int entryCount() const;
+
+    void placeAtJump();
+    void forgetJump();
+    void alertDisplay();
+    void announceBreak();
+    void endOfList();
+    void changeSection(const QString &letter);
+    void showQuantitative();
+    void showVerbal();
+    void updateStaffNumber(const QStringList &fields);
+    void drawQuestion();
+    void drawPassageSet();
+    void afterChoicesDrawn();
+    void selectOn(int choice);
+    void storeChoiceTexts(const render::ChoiceLayout &layout);
+    render::ChoiceFields choiceFields() const;
+    render::ChoiceSetting choiceSetting(bool surfaceBold) const;
+    void leaveRun(const QString &why);
+
+    TestRunView &m_view;
+    TestRunState &m_run;
+    QuestionRecord &m_current;
+    TestDrawing m_drawing;
+    TestWindowState m_w;
+};

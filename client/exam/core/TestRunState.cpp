@@ -1,0 +1,33 @@
+#include "exam/core/TestRunState.h"
+
+QString TestRunState::reviewAnswerAt(int position) const
+{
+    if (position < 1 || position > RunReviewAnswers.size())
+        return {};
+    return RunReviewAnswers.at(position - 1);
+}
+
+TestRunState &testRunState()
+{
+    static TestRunState state;
+    return state;
+}
+
+namespace alerter {
+
+QString breakText()
+{
+    const QString lineBreak = QStringLiteral("\r\n");
+    return QStringLiteral("You have finished the section!") + lineBreak
+        + QStringLiteral("You may take a 10 minutes brake now.") + lineBreak + lineBreak + lineBreak
+        + QStringLiteral("Press ok if you want to continue to the next section now.") + lineBreak
+        + QStringLiteral("Please remember that after 10 minutes, the next section will automatically begin.")
+        + lineBreak + lineBreak + lineBreak + QStringLiteral("Good luck!");
+}
+
+QString reviewFinished()
+{
+    return QStringLiteral("You have finished the review ! \r\nPress OK to continue");
+}
+
+} // namespace alerter

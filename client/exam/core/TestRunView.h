@@ -1,0 +1,91 @@
+#pragma once
+
+#include "core/Retry.h"
+#include "render/ChoiceLayout.h"
+#include "render/DrawOps.h"
+#include "render/PassageLayout.h"
+#include "render/TextLayout.h"
+
+#include <QString>
+
+#include <vector>
+
+// The controls of the test window the run logic shows, hides or asks about.
+enum class TestControl {
+    Loading,     // `Loading`: the busy picture
+    QuitTest,    // `VelImgBoutton1`
+    QuitSection, // `VelImgBoutton3`
+    ShowTime,    // `ShowTimeBtn`
+    HideTime,    // `HideTimeBtn`
+    Clock,       // `ClockLbl`
+    Caption,     // `Label1`: "Question N of M"
+    Explanation, // `CmdExp`
+    Back,        // `CMD_Back`
+    Next,        // `CmdNext`
+    StaffNumber, // `show_q_num`
+};
+
+// The section banner `sub_title` shows.
+enum class Banner { Essay = 1, Quantitative = 2, Verbal = 3 };
+
+// What the run logic needs from the test window. The window implements it
+// with its controls; tests implement it with a recorder.
+class TestRunView
+{
+public:
+    virtual ~TestRunView() = default;
+
+    virtual void showControl(TestControl control, bool visible) = 0;
+    virtual bool controlShown(TestControl control) const = 0;
+    virtual void setCaption(const QString &text) = 0;      // `Label1`
+    virtual void setStaffNumber(const QString &text) = 0;  // `show_q_num`
+    // The per-user setting that shows staff aids.
+    virtual bool staffAidsWanted() const = 0;
+    virtual void showBanner(Banner banner) = 0;
+
+    // The normal question frame in front: `ScrollingForm1` shown, the essay
+    // frame and the passage-set frame hidden, scrolled to the top.
+    virtual void showQuestionFrame() = 0;
+    // Scrolls the three scrolling containers back to the top.
+    virtual void scrollAllToTop() = 0;
+    // A question with its choices on `test_area`.
+    virtual void showQuestion(const render::TextLayout &text, const render::ChoiceLayout &choices) = 0;
+    // A passage-set question: passage left, question and choices right.
+    virtual void showPassageSet(const render::PassageSetLayout &set, const render::ChoiceLayout &choices,
+                                const QString &caption) = 0;
+    // The pictures of the drawn radios, choice 1 first.
+    virtual void showRadioPictures(const std::vector<render::RadioPicture> &pictures) = 0;
+    // Moves the keyboard focus to the off-screen `Text2`, whose keys pick choices.
+    virtual void focusKeyboardSink() = 0;
+
+    // The essay frame for an "a" entry, with its topic and essay box.
+    virtual void showEssayEntry() = 0;
+
+    // The modal alert windows: the page alert (reads AlerterContent), the
+    // message window (reads AlertMessage) and the confirmation window (may
+    // set RunEndRequest to "no").
+    virtual void showPageAlert() = 0;
+    virtual void showMessageAlert() = 0;
+    virtual void showConfirmation() = 0;
+
+    // The service request of the window: the whole reply, "" on any failure.
+    virtual QString openUrl(const QString &address) = 0;
+    // A question request failed: shows text with Retry and Abort (an error
+    // when no reply came, a warning for unreadable replies); true for Retry.
+    virtual bool askRetryOrLeave(retry::Trouble trouble, const QString &text) = 0;
+    // Tells the student why the run cannot go on (an error message).
+    virtual void reportRunProblem(const QString &text) = 0;
+
+    // The section clock: load it with seconds, run or stop it, and show the
+    // time again after a drawing when the student has it shown.
+    virtual void Set_Clock(int seconds) = 0;
+    virtual void setClockRunning(bool running) = 0;
+    virtual void showTimeAgain() = 0;
+    // The timer that counts the seconds spent on the question on screen.
+    virtual void setQuestionTimerRunning(bool running) = 0;
+
+    // A review walked past its last entry.
+    virtual void announceReviewEnd() = 0;
+    // Closes the test window.
+    virtual void closeWindow() = 0;
+};

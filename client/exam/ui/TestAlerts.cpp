@@ -1,0 +1,139 @@
+#include "exam/ui/TestAlerts.h"
+
+#include "exam/core/TestRunState.h"
+#include "shell/ui/StudyLinks.h"
+#include "ui/Controls.h"
+#include "ui/ImageButtonHost.h"
+#include "ui/Palette.h"
+#include "ui/Twips.h"
+#include "ui/WebSession.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QWebEngineView>
+
+namespace {
+
+TestAlertShower &installedShower()
+{
+    static TestAlertShower shower;
+    return shower;
+}
+
+const QString htmlPrefix = QStringLiteral("html:");
+
+QWidget *alertButton(QDialog &window, const twips::Place &place, const char *pictures, const char *caption)
+{
+    return createKeyedImageButton(&window, place, QLatin1String(pictures), caption);
+}
+
+void prepare(QDialog &window, const char *name, int widthTwips, int heightTwips)
+{
+    window.setObjectName(QString::fromLatin1(name));
+    window.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool);
+    window.setFixedSize(twips::toPixels(widthTwips), twips::toPixels(heightTwips));
+    window.setStyleSheet(palette::styleSheet(QStringLiteral("QDialog { background: white; border: 1px solid @brand; }"
+                                        "QLabel { font-family: Verdana; font-size: 10pt; }")));
+}
+
+QLabel *textLabel(QDialog &window, const twips::Place &place, const QString &text)
+{
+    QLabel *label = controls::label(&window, place, text);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+// The page alert covers the content area of the test window, whose controls
+// stand on its stage.
+void placeOverContentArea(QDialog &window, QWidget *parent)
+{
+    const QWidget *stage = parent ? parent->findChild<QWidget *>(QStringLiteral("Stage")) : nullptr;
+    if (stage)
+        window.move(stage->mapToGlobal(QPoint(twips::toPixels(1560), twips::toPixels(3240))));
+}
+
+void showPageAlert(QWidget *parent)
+{
+    QDialog window(parent);
+    prepare(window, "Show_Alerter", 12350, 5900);
+    placeOverContentArea(window, parent);
+    const QString content = testRunState().AlerterContent;
+    if (content.startsWith(htmlPrefix)) {
+        QWebEngineView *view = web::createView(&window, QStringLiteral("WebBrowser1"));
+        twips::place(view, {"WebBrowser1", 0, 0, 12350, 5900 - 1200});
+        web::navigate(view, contentPageAddress(content.mid(htmlPrefix.size())));
+    } else {
+        textLabel(window, {"alerter_text2", 200, 200, 11950, 5000}, content);
+    }
+    QWidget *ok = alertButton(window, {"Alerter_Button", 12350 - 2000, 5900 - 500, 735, 375}, "ok", "OK");
+    connectClick(ok, &window, [&window] { window.accept(); });
+    window.exec();
+}
+
+void showMessageAlert(QWidget *parent)
+{
+    QDialog window(parent);
+    prepare(window, "Show_Alert", 4050, 2265);
+    textLabel(window, {"Label1", 240, 600, 3615, 975}, testRunState().AlertMessage);
+    QWidget *ok = alertButton(window, {"VelImgBoutton1", 1680, 1680, 735, 375}, "ok", "OK");
+    connectClick(ok, &window, [&window] { window.accept(); });
+    window.exec();
+}
+
+QString confirmationText(const TestRunState &run)
+{
+    if (run.RunEndRequest == QLatin1String(runEnd::test) || run.RunEndRequest == QLatin1String(runEnd::section))
+        return QStringLiteral("Are you sure you want to quit this section/test?");
+    if (run.RunEndRequest.isEmpty() && run.EssayEmpty && run.CurrentSection.toUpper() == QLatin1String("A"))
+        return QStringLiteral("Do you want to continue with this question unanswered ?");
+    return QStringLiteral("Press OK to continue to the next questions Press Cancel to go back and change your answer");
+}
+
+void showConfirmation(QWidget *parent)
+{
+    TestRunState &run = testRunState();
+    QDialog window(parent);
+    prepare(window, "Show_Next_Alert", 4065, 2280);
+    textLabel(window, {"Label1", 480, 600, 3375, 855}, confirmationText(run));
+    QWidget *ok = alertButton(window, {"VelImgBoutton1", 840, 1560, 735, 375}, "ok", "OK");
+    QWidget *cancel = alertButton(window, {"VelImgBoutton11", 2640, 1560, 735, 375}, "cancel", "Cancel");
+    connectClick(ok, &window, [&window, &run] {
+        if (run.RunEndRequest != QLatin1String(runEnd::section) && run.RunEndRequest != QLatin1String(runEnd::test))
+            run.RunEndRequest.clear();
+        window.accept();
+    });
+    connectClick(cancel, &window, [&window, &run] {
+        run.RunEndRequest = QLatin1String(runEnd::cancelled);
+        window.reject();
+    });
+    window.exec();
+}
+
+} // namespace
+
+void showTestAlert(TestAlert alert, QWidget *parent)
+{
+    if (installedShower()) {
+        installedShower()(alert, parent);
+        return;
+    }
+    switch (alert) {
+    case TestAlert::PageAlert:
+        showPageAlert(parent);
+        return;
+    case TestAlert::Message:
+        showMessageAlert(parent);
+        return;
+    case TestAlert::Confirmation:
+        showConfirmation(parent);
+        return;
+    }
+}
+
+TestAlertShower setTestAlertShower(TestAlertShower shower)
+{
+    TestAlertShower previous = std::move(installedShower());
+    installedShower() = std::move(shower);
+    return previous;
+}

@@ -1,0 +1,311 @@
+#include "render/ChoiceLayout.h"
+
+#include <algorithm>
+
+namespace render {
+
+namespace {
+
+const QString paragraphWord = QStringLiteral("@E");
+const QString superscriptMarker = QStringLiteral("@+");
+const QString subscriptMarker = QStringLiteral("@-");
+
+constexpr int bodySize = 12;
+constexpr int scriptSize = 10;
+constexpr int radioHeight = 190;
+
+// Geometry that differs between the normal layout and the passage-set column.
+struct ChoiceGeometry {
+    int textX;       // where each line of a choice starts
+    int margin;      // line break margin
+    int radioRight;  // right edge of a radio picture
+    int markLeft;    // left edge of a check-mark picture in review
+    int hitMinX;     // clicks at or left of this x pick nothing
+};
+
+constexpr ChoiceGeometry normalGeometry{2000, 1200, 1900, 1405, 1600};
+constexpr ChoiceGeometry setGeometry{600, 800, 500, 0, 200};
+
+// How many choices to draw: ChoiceCount read as a number, at most five (there
+// are only five text fields), never below zero.
+int choicesToDraw(const QString &choiceCount, QStringList &problems)
+{
+    const std::optional<int> count = readNumber(choiceCount);
+    if (!count) {
+        problems << QStringLiteral("The choice count \"%1\" is not a number; no choices are drawn.").arg(choiceCount);
+        return 0;
+    }
+    if (*count > maxChoices) {
+        problems << QStringLiteral("The choice count %1 is more than %2; only %2 choices are drawn.")
+                        .arg(*count)
+                        .arg(maxChoices);
+        return maxChoices;
+    }
+    if (*count < 0) {
+        problems << QStringLiteral("The choice count %1 is negative; no choices are drawn.").arg(*count);
+        return 0;
+    }
+    return *count;
+}
+
+// A review number that is empty means "nothing stored"; anything else that is
+// not a number is reported and marks nothing.
+std::optional<int> reviewNumber(const QString &text, const QString &what, QStringList &problems)
+{
+    const std::optional<int> number = readNumber(text);
+    if (!number && !text.isEmpty())
+        problems << QStringLiteral("The %1 \"%2\" is not a number; it marks no choice.").arg(what, text);
+    return number;
+}
+
+struct ReviewNumbers {
+    std::optional<int> answer;
+    std::optional<int> correct;
+};
+
+ReviewNumbers readReviewNumbers(const ChoiceFields &fields, const ChoiceSetting &setting, QStringList &problems)
+{
+    if (!setting.review)
+        return {};
+    return {reviewNumber(fields.Answer, QStringLiteral("stored answer"), problems),
+            reviewNumber(fields.CorrectChoice, QStringLiteral("correct choice"), problems)};
+}
+
+// The radio of choice i: unselected in a run; in review the stored answer
+// shows selected, and the correct choice a check mark at markLeft, the later
+// rule overriding the earlier.
+RadioOp radioFor(int choice, int top, const ChoiceSetting &setting, const ReviewNumbers &review,
+                 const ChoiceGeometry &geometry)
+{
+    RadioOp radio{choice, RadioPicture::Unselected, geometry.radioRight - setting.radioWidth, top, radioHeight,
+                  !setting.review};
+    const bool answered = review.answer == choice;
+    const bool correct = review.correct == choice;
+    if (answered)
+        radio.picture = RadioPicture::Selected;
+    if (correct) {
+        radio.picture = answered ? RadioPicture::CorrectChosen : RadioPicture::CorrectNotChosen;
+        radio.left = geometry.markLeft;
+    }
+    return radio;
+}
+
+QString rewriteChoiceText(const QString &text)
+{
+    return spaceOut(spaceOut(markParagraphs(text), superscriptMarker), subscriptMarker);
+}
+
+// Lays out the words of one choice of the normal layout; afterwards it tells
+// the line top of its last line and the height of a picture pending there.
+class ChoiceTextLayout final
+{
+public:
+    ChoiceTextLayout(QStringList words, int y, int width, bool bold, const PictureSizes &pictures, ChoiceLayout &out);
+    void run();
+    int lineTop() const { return m_y; }
+    int pendingPictureHeight() const { return m_pictureHeight; }
+
+private:
+    void placeWord();
+    void placePicture();
+    void drawScript(int rise);
+    void drawUnlessScripted();
+    void drawText(int atX, int atY, const QString &text, int size);
+    QString word(qsizetype at) const;
+
+    QStringList m_words;
+    const int m_width;
+    const bool m_bold;
+    const PictureSizes &m_pictures;
+    ChoiceLayout &m_out;
+    qsizetype m_i = 0;
+    int m_x = normalGeometry.textX;
+    int m_y;
+    int m_pictureHeight = 0;
+};
+
+ChoiceTextLayout::ChoiceTextLayout(QStringList words, int y, int width, bool bold, const PictureSizes &pictures,
+                                   ChoiceLayout &out)
+    : m_words(std::move(words))
+    , m_width(width)
+    , m_bold(bold)
+    , m_pictures(pictures)
+    , m_out(out)
+    , m_y(y)
+{
+}
+
+void ChoiceTextLayout::run()
+{
+    for (m_i = 0; m_i < m_words.size(); ++m_i)
+        placeWord();
+}
+
+QString ChoiceTextLayout::word(qsizetype at) const
+{
+    return at < m_words.size() ? m_words.at(at) : QString();
+}
+
+void ChoiceTextLayout::placeWord()
+{
+    if (breaksBefore(m_words.at(m_i), m_x, m_width, normalGeometry.margin)) {
+        // A picture on an earlier line does not push the next line down.
+        m_x = normalGeometry.textX;
+        m_y += lineStep;
+        m_pictureHeight = 0;
+    }
+    if (m_words.at(m_i) == paragraphWord)
+        return;
+    if (isPictureWord(m_words.at(m_i)))
+        placePicture();
+    if (word(m_i) == superscriptMarker)
+        drawScript(-20);
+    if (word(m_i) == subscriptMarker)
+        drawScript(80);
+    drawUnlessScripted();
+    const QString current = word(m_i);
+    m_x += charWidth + charWidth * static_cast<int>(current.size());
+    m_x = Adjust_Word_Width(current, m_x);
+}
+
+// Choice texts only drop the lower-case prefix "img:"; any other spelling
+// names a file that is not there and the word is drawn as text.
+void ChoiceTextLayout::placePicture()
+{
+    QString name = m_words.at(m_i);
+    name.remove(QLatin1String("img:")).remove(QLatin1Char(' '));
+    const std::optional<PictureOp> picture =
+        pictureOp(name + QLatin1String(".gif"), m_words.at(m_i), m_x, m_y, m_pictures, m_out.problems);
+    if (!picture)
+        return;
+    m_out.ops.push_back(*picture);
+    m_words[m_i].clear();
+    m_x += picture->width + 100;
+    m_pictureHeight = picture->height;
+}
+
+// The subscript sits like the superscript, 100 left of the pen, but 80 below
+// the line top instead of 20 above it.
+void ChoiceTextLayout::drawScript(int rise)
+{
+    ++m_i;
+    drawText(m_x - 100, m_y + rise, word(m_i), scriptSize);
+    m_x -= 100;
+}
+
+void ChoiceTextLayout::drawUnlessScripted()
+{
+    const QString before = word(m_i > 0 ? m_i - 1 : 0);
+    if (before == superscriptMarker || before == subscriptMarker)
+        return;
+    drawText(m_x, m_y, word(m_i), bodySize);
+}
+
+void ChoiceTextLayout::drawText(int atX, int atY, const QString &text, int size)
+{
+    if (!text.isEmpty())
+        m_out.ops.push_back(TextOp{atX, atY, text, size, m_bold});
+}
+
+// The passage-set column draws every word but "@E" as plain text.
+int layOutSetChoiceText(const QString &text, int y, int width, bool bold, DrawOps &ops)
+{
+    int x = setGeometry.textX;
+    for (const QString &word : splitWords(text)) {
+        if (breaksBefore(word, x, width, setGeometry.margin)) {
+            x = setGeometry.textX;
+            y += lineStep;
+        }
+        if (word == paragraphWord)
+            continue;
+        if (!word.isEmpty())
+            ops.push_back(TextOp{x, y, word, bodySize, bold});
+        x += charWidth + charWidth * static_cast<int>(word.size());
+        x = Adjust_Word_Width(word, x);
+    }
+    return y;
+}
+
+int hitBand(const ChoiceLayout &layout, int x, int y, int minX)
+{
+    if (x <= minX)
+        return 0;
+    return layout.choiceAt(y);
+}
+
+} // namespace
+
+int ChoiceLayout::choiceAt(int y) const
+{
+    // Only the bands of this drawing count: a band left over from a question
+    // with more choices would select a choice that is not on screen.
+    for (int i = 0; i < drawnChoices; ++i) {
+        if (ChoiceTop[i] <= y && y <= ChoiceBottom[i])
+            return i + 1;
+    }
+    return 0;
+}
+
+ChoiceLayout Draw_Choices(const ChoiceFields &fields, int textBottom, const ChoiceSetting &setting,
+                          const PictureSizes &pictures, int width)
+{
+    ChoiceLayout out;
+    out.boldAfter = setting.surfaceBold;
+    for (int i = 0; i < maxChoices; ++i)
+        out.rewrittenText[i] = rewriteChoiceText(fields.ChoiceText[i]);
+    out.drawnChoices = choicesToDraw(fields.ChoiceCount, out.problems);
+    const ReviewNumbers review = readReviewNumbers(fields, setting, out.problems);
+    int c = textBottom + 300;
+    for (int i = 0; i < out.drawnChoices; ++i) {
+        const int top = c + 200;
+        out.ChoiceTop[i] = top;
+        out.ops.push_back(radioFor(i + 1, c + 220, setting, review, normalGeometry));
+        ChoiceTextLayout text(splitWords(out.rewrittenText[i]), top, width, setting.surfaceBold, pictures, out);
+        text.run();
+        c = text.lineTop() + text.pendingPictureHeight() + 300;
+        out.ChoiceBottom[i] = c;
+    }
+    out.surfaceHeight = c + 10000;
+    out.scroll = ScrollSettings{c - 1000, 1000, 2000};
+    return out;
+}
+
+ChoiceLayout Draw_Set_Choices(const ChoiceFields &fields, int textBottom, int setTextBottom,
+                              const ChoiceSetting &setting, int width)
+{
+    ChoiceLayout out;
+    out.boldAfter = setting.surfaceBold;
+    for (int i = 0; i < maxChoices; ++i)
+        out.rewrittenText[i] = markParagraphs(fields.ChoiceText[i]);
+    out.drawnChoices = choicesToDraw(fields.ChoiceCount, out.problems);
+    const ReviewNumbers review = readReviewNumbers(fields, setting, out.problems);
+    int y = std::max(textBottom, setTextBottom) + 500;
+    for (int i = 0; i < out.drawnChoices; ++i) {
+        out.ChoiceTop[i] = y;
+        out.ops.push_back(radioFor(i + 1, y + 20, setting, review, setGeometry));
+        y = layOutSetChoiceText(out.rewrittenText[i], y, width, setting.surfaceBold, out.ops);
+        y += 280;
+        out.ChoiceBottom[i] = y;
+    }
+    out.surfaceHeight = y + 10000;
+    out.scroll = ScrollSettings{32000, 1000, 2000};
+    return out;
+}
+
+int radioWidthTwips(const PictureSizes &interfacePictures)
+{
+    const std::optional<QSize> size = interfacePictures.pixelSize(radioPictureFile(RadioPicture::Unselected));
+    return size ? size->width() * twips::perPixel : 0;
+}
+
+int hitChoice(const ChoiceLayout &layout, int x, int y)
+{
+    return hitBand(layout, x, y, normalGeometry.hitMinX);
+}
+
+int hitSetChoice(const ChoiceLayout &layout, int x, int y)
+{
+    return hitBand(layout, x, y, setGeometry.hitMinX);
+}
+
+} // namespace render

@@ -1,0 +1,84 @@
+#include "shell/ui/HubExtensions.h"
+
+#include "shell/core/HubCenters.h"
+
+#include <QHash>
+#include <QtGlobal>
+
+#include <map>
+
+namespace hub {
+
+namespace {
+
+std::map<MenuArray, MenuHandler> &menuHandlers()
+{
+    static std::map<MenuArray, MenuHandler> handlers;
+    return handlers;
+}
+
+std::map<HubWindow, WindowOpener> &windowOpeners()
+{
+    static std::map<HubWindow, WindowOpener> openers;
+    return openers;
+}
+
+QHash<QString, CenterOpened> &centerOpenedHooks()
+{
+    static QHash<QString, CenterOpened> hooks;
+    return hooks;
+}
+
+template <typename Map>
+const typename Map::mapped_type *find(const Map &map, typename Map::key_type key)
+{
+    const auto it = map.find(key);
+    return it == map.end() ? nullptr : &it->second;
+}
+
+} // namespace
+
+std::optional<MenuArray> pluggableMenu(const QString &arrayName)
+{
+    static const QHash<QString, MenuArray> arrays{{QStringLiteral("Info2"), MenuArray::Info2},
+                                                   {QStringLiteral("Info3"), MenuArray::Info3},
+                                                   {QStringLiteral("Info4"), MenuArray::Info4},
+                                                   {QStringLiteral("Info5"), MenuArray::Info5}};
+    const auto it = arrays.constFind(arrayName);
+    return it == arrays.constEnd() ? std::nullopt : std::optional<MenuArray>(*it);
+}
+
+void registerMenuHandler(MenuArray array, MenuHandler handler)
+{
+    menuHandlers()[array] = std::move(handler);
+}
+
+const MenuHandler *menuHandler(MenuArray array)
+{
+    return find(menuHandlers(), array);
+}
+
+void registerWindowOpener(HubWindow window, WindowOpener opener)
+{
+    windowOpeners()[window] = std::move(opener);
+}
+
+const WindowOpener *windowOpener(HubWindow window)
+{
+    return find(windowOpeners(), window);
+}
+
+void registerCenterOpened(const QString &key, CenterOpened opened)
+{
+    if (!centerKeys().contains(key))
+        qFatal("hub: no center has the key \"%s\"", qPrintable(key));
+    centerOpenedHooks().insert(key, std::move(opened));
+}
+
+const CenterOpened *centerOpened(const QString &key)
+{
+    const auto it = centerOpenedHooks().constFind(key);
+    return it == centerOpenedHooks().constEnd() ? nullptr : &it.value();
+}
+
+} // namespace hub

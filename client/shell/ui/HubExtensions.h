@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class MainInfo;
+
+// How the centers built elsewhere plug into the hub: each registers the
+// handler of its menu array, or the opener of a window the hub itself opens,
+// before the hub is shown. The hub knows none of their types. The plug-in
+// points are typed, so a mistyped one does not compile.
+namespace hub {
+
+// The menu arrays whose clicks a center outside the hub answers: the test
+// center, the statistics center, the memory cards and the games.
+enum class MenuArray { Info2, Info3, Info4, Info5 };
+
+// The array of that object name ("Info2"), or nothing for an array the hub
+// answers itself ("Info7") or that does not exist.
+std::optional<MenuArray> pluggableMenu(const QString &arrayName);
+
+// Windows opened by the hub's own buttons. Each opener hides the hub's Loader itself.
+enum class HubWindow { QuestionBankOpenScreen, Show_Many_Review, Jump, Jump2 };
+
+using MenuHandler = std::function<void(MainInfo &hub, int index)>;
+using WindowOpener = std::function<void(MainInfo &hub)>;
+// Work a center does when its tab opens it, before the hub is enabled again
+// (the memory cards start again from their first card).
+using CenterOpened = std::function<void(MainInfo &hub)>;
+
+void registerMenuHandler(MenuArray array, MenuHandler handler);
+const MenuHandler *menuHandler(MenuArray array);
+
+void registerWindowOpener(HubWindow window, WindowOpener opener);
+const WindowOpener *windowOpener(HubWindow window);
+
+// key is one of the center keys of shell/core/HubCenters.h; any other key
+// ends the program at once with a message naming it, so a mistyped key is
+// found the first time the program starts.
+void registerCenterOpened(const QString &key, CenterOpened opened);
+const CenterOpened *centerOpened(const QString &key);
+
+} // namespace hub

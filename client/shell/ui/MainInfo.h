@@ -1,0 +1,84 @@
+#pragma once
+
+#include "shell/ui/HubExtensions.h"
+
+#include <QDialog>
+#include <QHash>
+
+class ClickLabel;
+class PageArea;
+class ProgramTimer;
+class QLabel;
+class QMovie;
+class QPushButton;
+class QWebEngineView;
+class ServiceRequest;
+
+// The hub: a row of tabs switching between the seven centers, each with its
+// header, title, page and menu column, and a close button that leaves the
+// program. Full screen; its controls sit on a 15360 x 11520 twips stage in
+// the middle of the screen.
+class MainInfo final : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit MainInfo(QWidget *parent = nullptr);
+
+    // Resets the page area and paints the center's page.
+    void Show_Center_Page(const QString &key);
+    // Hides the current center's menu, shows the new one and its close button.
+    void Switch_Center(const QString &key);
+    // Shows only close button number (1 "Info" .. 7 "HelpCenter").
+    void Show_Close_Button(int number);
+    // Requests the question allowance and draws the dial's needle and label.
+    void Show_Questions_Left();
+
+    // The busy indicator around longer operations.
+    void showLoader();
+    void hideLoader();
+
+    // Loads an address into the hub's browser view.
+    void navigateBrowser(const QString &address);
+
+    // A named control of the hub, for the centers that draw into the page area.
+    QWidget *control(const QString &name) const;
+    PageArea *pageArea() const { return Main_Pic; }
+
+    // A click on the tab of a center, as the tab row does it.
+    void clickTab(const QString &key);
+
+public slots:
+    // There is no way back from the hub: only the leave question ends it.
+    void reject() override {}
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void createControls();
+    void createTabsAndCloseButtons();
+    void createMenus();
+    void createPageArea();
+    void createLinks();
+    void Form_Load();
+    void Info7_Click(int index);
+    void openWindow(hub::HubWindow window);
+    void showPageText(const QString &text);
+    void register_(QWidget *control);
+
+    ServiceRequest *m_request = nullptr;
+    QWidget *m_stage = nullptr;
+    QHash<QString, QWidget *> m_controls;
+    QLabel *Headers_Img = nullptr;
+    QLabel *Title_Img = nullptr;
+    PageArea *Main_Pic = nullptr;
+    QLabel *Head_Txt = nullptr;
+    ClickLabel *studyguide = nullptr;
+    QWebEngineView *WebBrowser1 = nullptr;
+    QWidget *Loader = nullptr;
+    QLabel *LoaderPicture = nullptr;
+    QMovie *m_loading = nullptr;
+    QPushButton *Command3 = nullptr;
+    QPushButton *Command4 = nullptr;
+    ProgramTimer *MC_Timer = nullptr;
+};

@@ -1,0 +1,39 @@
+#include "ui/Messages.h"
+
+#include "core/Product.h"
+
+#include <QApplication>
+
+namespace {
+
+MessageAnswerer &installedAnswerer()
+{
+    static MessageAnswerer answerer;
+    return answerer;
+}
+
+QMessageBox::StandardButton askForReal(const ShownMessage &message)
+{
+    QMessageBox box(message.icon, message.title, message.text, message.buttons,
+                    QApplication::activeWindow());
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+} // namespace
+
+QMessageBox::StandardButton showMessage(const QString &text, QMessageBox::Icon icon,
+                                        QMessageBox::StandardButtons buttons, const QString &title)
+{
+    const ShownMessage message{text, icon, buttons,
+                               title.isEmpty() ? product::applicationTitle() : title};
+    if (installedAnswerer())
+        return installedAnswerer()(message);
+    return askForReal(message);
+}
+
+MessageAnswerer setMessageAnswerer(MessageAnswerer answerer)
+{
+    MessageAnswerer previous = std::move(installedAnswerer());
+    installedAnswerer() = std::move(answerer);
+    return previous;
+}

@@ -1,0 +1,243 @@
+// The test window against the scripted fake service: its named controls and
+// the requests on the wire, a question with picture radios that the student
+// picks by radio, band or key, a passage set in its two columns, review
+// marks and stepping, and leaving a question the service cannot give.
+#include "core/ProgramFolder.h"
+#include "core/ServiceAddress.h"
+#include "core/UserIdentity.h"
+#include "exam/core/QuestionRecord.h"
+#include "exam/core/TestRunState.h"
+#include "exam/ui/TestAlerts.h"
+#include "exam/ui/TestArea.h"
+#include "render/surface/DrawingSurface.h"
+#include "support/FakeService.h"
+#include "ui/ImageButtonHost.h"
+
+#include "support/ScriptedUi.h"
+
+#include <QLabel>
+#include <QScrollBar>
+#include <QtTest>
+
+namespace {
+
+QByteArray questionReply(int number, const QString &mark = {}, const QString &setId = {}, int correct = 2)
+{
+    QStringList fields{QStringLiteral("Which value of x@+2 is the largest?"), QStringLiteral("ps"),
+                       QStringLiteral("5"), QString::number(correct)};
+    for (int i = 1; i <= 5; ++i)
+        fields << QStringLiteral("Choice %1").arg(i);
+    fields << QStringLiteral("Because.")
+           << (mark.isEmpty() ? QString() : QStringLiteral("Clocks once kept local sun time.\r\nThen railways came."))
+           << mark << QString::number(number) << setId;
+    return (QStringLiteral("QUESTION:") + fields.join(QStringLiteral("~~~"))).toUtf8();
+}
+
+} // namespace
+
+class TestAreaWindow final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void opensMaximisedWithNamedControls();
+    void jumpSendsFormAThenC();
+    void radioBandAndKeyPickChoices();
+    void passageSetInTwoColumns();
+    void reviewMarksAndSteps();
+    void leavingWhenTheServiceCannotBeReached();
+
+private:
+    std::unique_ptr<TestArea> openWindow(const QString &list);
+    static void waitForStartUp(TestArea &window);
+
+    FakeService m_service;
+    QStringList m_alerts;
+};
+
+void TestAreaWindow::initTestCase()
+{
+    programFolder::setPath(QStringLiteral(ORAX_PROGRAM_DIR));
+    service::setBaseUrl(m_service.baseUrl());
+    userIdentity().UserId = 42;
+    setTestAlertShower([this](TestAlert alert, QWidget *) {
+        m_alerts << (alert == TestAlert::PageAlert ? testRunState().AlerterContent : QStringLiteral("other"));
+    });
+}
+
+void TestAreaWindow::cleanupTestCase()
+{
+    setTestAlertShower({});
+}
+
+void TestAreaWindow::init()
+{
+    testRunState() = TestRunState{};
+    currentQuestion() = QuestionRecord{};
+    m_service.clearRequests();
+    m_alerts.clear();
+}
+
+std::unique_ptr<TestArea> TestAreaWindow::openWindow(const QString &list)
+{
+    testRunState().RunQuestionList = list;
+    auto window = std::make_unique<TestArea>();
+    window->show();
+    waitForStartUp(*window);
+    return window;
+}
+
+void TestAreaWindow::waitForStartUp(TestArea &window)
+{
+    QTRY_VERIFY(!window.control("Label1")->property("text").toString().isEmpty() || !window.isVisible());
+}
+
+void TestAreaWindow::opensMaximisedWithNamedControls()
+{
+    m_service.script(QStringLiteral("get_me_question.asp"), questionReply(305));
+    const auto window = openWindow(QStringLiteral("q:305,q:306,v:307"));
+    QCOMPARE(window->objectName(), QStringLiteral("TestArea"));
+    QCOMPARE(window->windowTitle(), QStringLiteral("TestArea"));
+    QCOMPARE(window->geometry(), QGuiApplication::primaryScreen()->availableGeometry());
+    QCOMPARE(m_service.requestsFor(QStringLiteral("get_me_question.asp")),
+             QStringList{"get_me_question.asp?num=305&userid=42&databank=&diagnostic="});
+    QCOMPARE(m_alerts, QStringList{"html:test_intro_page"});
+
+    for (const char *name : {"Loading", "sub_title", "ClockLbl", "Label1", "show_q_num", "Label4", "Text2",
+                             "ScrollingForm1", "test_area", "Batch_Area", "Label2", "ScrollingForm3", "Picture2",
+                             "StoryBoard", "Picture3", "VScroll1", "AWA", "VelImgBoutton1", "VelImgBoutton3",
+                             "ShowTimeBtn", "HideTimeBtn", "show_time_disabled", "CmdExp", "CmdHelp", "CMD_Back",
+                             "CmdNext", "Redio(1)", "Redio(5)"})
+        QVERIFY2(window->findChild<QWidget *>(QLatin1String(name)), name);
+    QVERIFY(isPluginImageButton(window->control("CmdNext")));
+
+    QCOMPARE(window->control("Label1")->property("text").toString(), QStringLiteral("Question 1 of 2"));
+    QVERIFY(window->control("ScrollingForm1")->isVisible());
+    QVERIFY(!window->control("Batch_Area")->isVisible());
+    QVERIFY(!window->control("StoryBoard")->isVisible());
+    QVERIFY(!window->control("CmdNext")->isVisible());
+    QVERIFY(!window->control("VelImgBoutton1")->isVisible());
+    QVERIFY(window->control("VelImgBoutton3")->isVisible());
+    const auto *banner = qobject_cast<QLabel *>(window->control("sub_title"));
+    QVERIFY(!banner->pixmap().isNull());
+    const auto *test_area = window->findChild<render::DrawingSurface *>("test_area");
+    QVERIFY(!test_area->drawing().empty());
+    QCOMPARE(window->findChild<QWidget *>("Text2"), QApplication::focusWidget());
+}
+
+void TestAreaWindow::jumpSendsFormAThenC()
+{
+    m_service.script(QStringLiteral("get_me_question.asp"), questionReply(812));
+    testRunState().RunReviewFlag = true;
+    testRunState().DatabankFlag = QStringLiteral("1");
+    testRunState().RunJumpQuestionId = QStringLiteral("812");
+    testRunState().RunJumpQuestionNumber = QStringLiteral("2");
+    testRunState().RunReviewAnswers = {"1", "3"};
+    const auto window = openWindow(QStringLiteral("v:na:700:0,v:na:812:0"));
+    QCOMPARE(m_service.requestsFor(QStringLiteral("get_me_question.asp")),
+             (QStringList{"get_me_question.asp?num=812&userid=42&databank=1&diagnostic=",
+                          "get_me_question.asp?num=812&databank=1&level=0&subject=812&section=v&question_type=na"
+                          "&userid=42&diagnostic="}));
+    QVERIFY(window->control("CMD_Back")->isVisible());
+    QVERIFY(m_alerts.isEmpty());
+}
+
+void TestAreaWindow::radioBandAndKeyPickChoices()
+{
+    m_service.script(QStringLiteral("get_me_question.asp"), questionReply(305));
+    const auto window = openWindow(QStringLiteral("q:305"));
+    QWidget *next = window->control("CmdNext");
+    auto *radio2 = window->findChild<QLabel *>("Redio(2)");
+    const QImage unselected = radio2->pixmap().toImage();
+
+    QTest::mouseClick(radio2, Qt::LeftButton);
+    QCOMPARE(testRunState().CurrentAnswer, QStringLiteral("2"));
+    QVERIFY(next->isVisible());
+    QVERIFY(radio2->pixmap().toImage() != unselected);
+
+    // A click anywhere on the fourth choice's text band picks it.
+    const render::ChoiceLayout &layout = window->run().window().choices;
+    auto *test_area = window->findChild<QWidget *>("test_area");
+    const QPoint onFourth(5000 / 15, (layout.ChoiceTop[3] + layout.ChoiceBottom[3]) / 2 / 15);
+    QTest::mouseClick(test_area, Qt::LeftButton, {}, onFourth);
+    QCOMPARE(testRunState().CurrentAnswer, QStringLiteral("4"));
+    QCOMPARE(radio2->pixmap().toImage(), unselected);
+    QVERIFY(window->findChild<QLabel *>("Redio(4)")->pixmap().toImage() != unselected);
+
+    QTest::keyClick(window->findChild<QWidget *>("Text2"), Qt::Key_E);
+    QCOMPARE(testRunState().CurrentAnswer, QStringLiteral("5"));
+    QTest::keyClick(window->findChild<QWidget *>("Text2"), Qt::Key_1);
+    QCOMPARE(testRunState().CurrentAnswer, QStringLiteral("1"));
+}
+
+void TestAreaWindow::passageSetInTwoColumns()
+{
+    m_service.script(QStringLiteral("get_me_question.asp"), questionReply(3001, "1", "31"));
+    const auto window = openWindow(QStringLiteral("v:3001"));
+    QVERIFY(window->control("Batch_Area")->isVisible());
+    QVERIFY(window->control("StoryBoard")->isVisible());
+    QCOMPARE(window->control("Label2")->property("text").toString(), QStringLiteral("Questions 1 to 4"));
+    QCOMPARE(window->control("Label1")->property("text").toString(), QStringLiteral("Question 1 of 1"));
+    QVERIFY(window->findChild<render::DrawingSurface *>("test_area")->drawing().empty());
+    QVERIFY(!window->findChild<render::DrawingSurface *>("Picture2")->drawing().empty());
+    QVERIFY(!window->findChild<render::DrawingSurface *>("Picture3")->drawing().empty());
+    auto *radio = window->findChild<QLabel *>("Redio2(3)");
+    QVERIFY(radio);
+    QCOMPARE(radio->parentWidget()->objectName(), QStringLiteral("Picture2"));
+    QTest::mouseClick(radio, Qt::LeftButton);
+    QCOMPARE(testRunState().CurrentAnswer, QStringLiteral("3"));
+
+    // The passage scroll bar moves its column three twips a step.
+    auto *bar = qobject_cast<QScrollBar *>(window->control("VScroll1"));
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(100);
+    QCOMPARE(window->control("Picture3")->y(), -300 / 15);
+}
+
+void TestAreaWindow::reviewMarksAndSteps()
+{
+    m_service.script(QStringLiteral("get_me_question.asp"), {FakeService::answer(questionReply(1, {}, {}, 2)),
+                                                            FakeService::answer(questionReply(2, {}, {}, 4))});
+    testRunState().RunReviewFlag = true;
+    testRunState().RunReviewAnswers = {"2", "3"};
+    const auto window = openWindow(QStringLiteral("q:1,q:2"));
+    for (int i = 1; i <= 5; ++i)
+        QVERIFY(!window->findChild<QWidget *>(QStringLiteral("Redio(%1)").arg(i))->isEnabled());
+    // The correct choice, chosen: its check mark stands left of the radios.
+    QCOMPARE(window->findChild<QWidget *>("Redio(2)")->x(), 1405 / 15);
+    QVERIFY(window->control("CmdNext")->isVisible());
+    QVERIFY(window->control("CmdExp")->isVisible());
+    QVERIFY(window->control("VelImgBoutton1")->isVisible());
+    QVERIFY(!window->control("ShowTimeBtn")->isVisible());
+
+    window->run().Next_Click();
+    QCOMPARE(window->control("Label1")->property("text").toString(), QStringLiteral("Question 2 of 2"));
+    QVERIFY(window->control("CMD_Back")->isVisible());
+    QCOMPARE(window->findChild<QWidget *>("Redio(4)")->x(), 1405 / 15);
+    QCOMPARE(m_service.requestsFor(QStringLiteral("get_me_question.asp")).size(), 2);
+}
+
+void TestAreaWindow::leavingWhenTheServiceCannotBeReached()
+{
+    ScriptedUi ui;
+    ui.answers = {QMessageBox::Retry, QMessageBox::Abort};
+    m_service.script(QStringLiteral("get_me_question.asp"), {FakeService::answer("Server Error", 500)});
+    testRunState().RunQuestionList = QStringLiteral("q:1");
+    TestArea window;
+    QSignalSpy finished(&window, &QDialog::finished);
+    window.show();
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(ui.texts(), (QStringList{"Cannot Connect to the server !", "Cannot Connect to the server !"}));
+    QCOMPARE(ui.messages.first().icon, QMessageBox::Critical);
+    for (const ShownMessage &message : ui.messages)
+        QCOMPARE(message.buttons, QMessageBox::Retry | QMessageBox::Abort);
+    QCOMPARE(m_service.requestsFor(QStringLiteral("get_me_question.asp")).size(), 2);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(testRunState().RunEndRequest, QStringLiteral("dont"));
+}
+
+QTEST_MAIN(TestAreaWindow)
+#include "tst_exam_area.moc"

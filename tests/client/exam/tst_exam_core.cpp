@@ -1,0 +1,345 @@
+// The test engine's plain core: the question request forms and their key
+// orders, question replies, Count_Questions, passage-set bookkeeping, the
+// review jump, answer tracking and the choice keys.
+#include "core/ServiceAddress.h"
+#include "exam/core/AnswerTracking.h"
+#include "exam/core/PassageSet.h"
+#include "exam/core/QuestionList.h"
+#include "exam/core/QuestionRecord.h"
+#include "exam/core/QuestionRequest.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(QuestionReplyProblem)
+
+class TestCore final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void requestForms_data();
+    void requestForms();
+    void questionReplies_data();
+    void questionReplies();
+    void recordFields();
+    void countQuestions_data();
+    void countQuestions();
+    void passageSets_data();
+    void passageSets();
+    void jumpPosition_data();
+    void jumpPosition();
+    void nextSection_data();
+    void nextSection();
+    void answerTracking_data();
+    void answerTracking();
+    void choiceKeys_data();
+    void choiceKeys();
+};
+
+namespace {
+
+QStringList paths(const QuestionRequestPlan &plan)
+{
+    QStringList out;
+    for (const QuestionRequest &request : plan.requests)
+        out << service::requestPath(questionScript(), request.keys);
+    return out;
+}
+
+QString q(const QString &query)
+{
+    return QStringLiteral("get_me_question.asp?") + query;
+}
+
+} // namespace
+
+void TestCore::requestForms_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("databank");
+    QTest::addColumn<bool>("review");
+    QTest::addColumn<QString>("jumpId");
+    QTest::addColumn<QString>("batch");
+    QTest::addColumn<QString>("batchId");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<QString>("lastQuestionId");
+    QTest::addColumn<bool>("leavesSet");
+
+    QTest::newRow("test entry: form A only") << "q:305" << "" << false << "" << "" << ""
+        << QStringList{q("num=305&userid=42&databank=&diagnostic=1")} << "305" << false;
+    QTest::newRow("bank practice: form C with num 0") << "q:na:Algebra:2" << "1" << false << "" << "" << ""
+        << QStringList{q("num=0&databank=1&level=2&subject=Algebra&section=q&question_type=na&userid=42&diagnostic=1")}
+        << "" << true;
+    QTest::newRow("bank review: form C with the number") << "v:na:812:0" << "1" << true << "" << "" << ""
+        << QStringList{q("num=812&databank=1&level=0&subject=812&section=v&question_type=na&userid=42&diagnostic=1")}
+        << "" << true;
+    QTest::newRow("bank review jump: A then C") << "v:na:812:0" << "1" << true << "812" << "" << ""
+        << QStringList{q("num=812&userid=42&databank=1&diagnostic=1"),
+                       q("num=812&databank=1&level=0&subject=812&section=v&question_type=na&userid=42&diagnostic=1")}
+        << "812" << true;
+    QTest::newRow("typed entry with number: A then B") << "v:na: :4:812" << "1" << true << "" << "7" << "9"
+        << QStringList{q("num=812&userid=42&databank=1&diagnostic=1"),
+                       q("databank=1&level=4&subject=%20&section=v&question_type=na&batch=&batchid=&userid=42&num=812"
+                         "&diagnostic=1")}
+        << "812" << true;
+    QTest::newRow("typed rc entry keeps the set") << "v:rc:Reading:2:0" << "" << false << "" << "2" << "77"
+        << QStringList{q("databank=&level=2&subject=Reading&section=v&question_type=rc&batch=2&batchid=77&userid=42"
+                         "&num=0&diagnostic=1")}
+        << "" << false;
+    QTest::newRow("section rc entry keeps the set") << "v:rc" << "" << false << "" << "2" << "77"
+        << QStringList{q("databank=&section=v&question_type=rc&batch=2&batchid=77&userid=42&num=0&diagnostic=1")}
+        << "" << false;
+    QTest::newRow("section entry of another type leaves the set") << "v:sc" << "" << false << "" << "2" << "77"
+        << QStringList{q("databank=&section=v&question_type=sc&batch=&batchid=&userid=42&num=0&diagnostic=1")}
+        << "" << true;
+    QTest::newRow("number that cannot be read leaves A only") << "v:na:abc:0" << "1" << true << "812" << "" << ""
+        << QStringList{q("num=812&userid=42&databank=1&diagnostic=1")} << "812" << true;
+    QTest::newRow("three fields: no form") << "q:abc:x" << "" << false << "" << "" << "" << QStringList{} << ""
+                                           << true;
+    QTest::newRow("number beyond 16 bits") << "q:99999" << "" << false << "" << "" << "" << QStringList{} << ""
+                                           << false;
+    QTest::newRow("typed entry without a number") << "v:na:Algebra:2:x" << "" << false << "" << "" << ""
+                                                  << QStringList{} << "" << true;
+    QTest::newRow("empty entry") << "" << "" << false << "" << "" << "" << QStringList{} << "" << true;
+}
+
+void TestCore::requestForms()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, databank);
+    QFETCH(bool, review);
+    QFETCH(QString, jumpId);
+    QFETCH(QString, batch);
+    QFETCH(QString, batchId);
+    QFETCH(QStringList, expected);
+    QFETCH(QString, lastQuestionId);
+    QFETCH(bool, leavesSet);
+
+    const QuestionRequestPlan plan = planQuestionRequests(
+        entry.split(QLatin1Char(':')), {databank, QStringLiteral("1"), review, jumpId, batch, batchId, QStringLiteral("42")});
+    QCOMPARE(paths(plan), expected);
+    QCOMPARE(plan.lastQuestionId, lastQuestionId);
+    QCOMPARE(plan.leavesPassageSet, leavesSet);
+    // An entry without requests always says why, so the window can tell the student.
+    QCOMPARE(plan.problem.isEmpty(), !expected.isEmpty());
+}
+
+void TestCore::questionReplies_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<QuestionReplyProblem>("problem");
+
+    const QString fourteen = QStringLiteral("QUESTION:") + QStringList(14, QString()).join(QStringLiteral("~~~"));
+    QTest::newRow("empty") << "" << false << QuestionReplyProblem::Empty;
+    QTest::newRow("a word") << "EMPTY" << false << QuestionReplyProblem::Untagged;
+    QTest::newRow("tag letters only") << "QUESTION" << false << QuestionReplyProblem::Untagged;
+    QTest::newRow("tag in lower case") << "question:a" << false << QuestionReplyProblem::Untagged;
+    QTest::newRow("thirteen fields") << QStringLiteral("QUESTION:") + QStringList(13, "x").join("~~~") << false
+                                     << QuestionReplyProblem::TooFewFields;
+    QTest::newRow("fourteen empty fields") << fourteen << true << QuestionReplyProblem::Empty;
+    QTest::newRow("text after the fourteenth separator") << fourteen + "~~~more~~~still" << true
+                                                         << QuestionReplyProblem::Empty;
+}
+
+void TestCore::questionReplies()
+{
+    QFETCH(QString, reply);
+    QFETCH(bool, read);
+    QFETCH(QuestionReplyProblem, problem);
+    const ParsedQuestionReply parsed = parseQuestionReply(reply);
+    QCOMPARE(parsed.reply.has_value(), read);
+    if (!read)
+        QCOMPARE(parsed.problem, problem);
+}
+
+void TestCore::recordFields()
+{
+    const ParsedQuestionReply parsed = parseQuestionReply(QStringLiteral(
+        "QUESTION:What is 2+2?~~~x~~~5~~~4~~~1~~~2~~~3~~~4~~~5~~~Add the numbers.~~~The passage~~~1~~~117~~~77"));
+    QVERIFY(parsed.reply);
+    const QuestionRecord &r = parsed.reply->record;
+    QCOMPARE(r.QuestionText, QStringLiteral("What is 2+2?"));
+    QCOMPARE(r.KindCode, QStringLiteral("x"));
+    QCOMPARE(r.ChoiceCount, QStringLiteral("5"));
+    QCOMPARE(r.CorrectChoice, QStringLiteral("4"));
+    QCOMPARE(r.ChoiceText, (std::array<QString, 5>{"1", "2", "3", "4", "5"}));
+    QCOMPARE(r.Explanation, QStringLiteral("Add the numbers."));
+    QCOMPARE(r.PassageText, QStringLiteral("The passage"));
+    QCOMPARE(r.BatchMark, QStringLiteral("1"));
+    QCOMPARE(r.QuestionId, QStringLiteral("117"));
+    QCOMPARE(parsed.reply->passageSetId, QStringLiteral("77"));
+}
+
+void TestCore::countQuestions_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<int>("count");
+
+    QTest::newRow("quantitative of a short list") << "q:1,q:2,v:3" << "Q" << "Q" << 2;
+    QTest::newRow("lower-case key") << "q:1,q:2,v:3" << "q" << "Q" << 2;
+    QTest::newRow("all entries") << "q:1,q:2,v:3" << "*" << "" << 3;
+    QTest::newRow("trailing comma adds an empty entry") << "q:1,q:2," << "*" << "Q" << 3;
+    QTest::newRow("empty list") << "" << "*" << "" << 0;
+    QTest::newRow("essay section counts nothing") << "a:11,a:12,q:1" << "A" << "A" << 0;
+    QTest::newRow("section on screen is an essay") << "q:1,v:2" << "V" << "A" << 0;
+    QTest::newRow("letters in subjects are not entries") << "q:na:Equations:2,q:na:Quadratics:1" << "Q" << "Q" << 2;
+    QTest::newRow("verbal bank entries count") << "v:na:Reading:2,v:na:Critical:1,q:na:x:1" << "V" << "V" << 2;
+    QTest::newRow("full test") << "a:1,a:2,q:3,q:4,q:5,v:6,v:7" << "V" << "V" << 2;
+}
+
+void TestCore::countQuestions()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, key);
+    QFETCH(QString, section);
+    QFETCH(int, count);
+    QCOMPARE(questionList::Count_Questions(list, key, section), count);
+}
+
+// Each step is "mark|set id|ordinal"; after it the caption, the mark the next
+// request sends and the set id it sends.
+void TestCore::passageSets_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QStringList>("batches");
+    QTest::addColumn<QStringList>("batchIds");
+
+    QTest::newRow("first of a set on question 5") << QStringList{"1|77|5"} << QStringList{"Questions 5 to 8"}
+                                                  << QStringList{"2"} << QStringList{"77"};
+    QTest::newRow("a whole set, then a question outside it")
+        << QStringList{"1|31|2", "2||3", "3||4", "4||5", "||6"}
+        << QStringList{"Questions 2 to 5", "Questions 2 to 5", "Questions 2 to 5", "Questions 2 to 5", ""}
+        << QStringList{"2", "3", "4", "", ""} << QStringList{"31", "31", "31", "", ""};
+    QTest::newRow("two sets in a row") << QStringList{"3|31|3", "4|31|4", "1|32|5", "2|32|6"}
+                                       << QStringList{"Questions 1 to 4", "Questions 1 to 4", "Questions 5 to 8",
+                                                      "Questions 5 to 8"}
+                                       << QStringList{"4", "", "2", "3"} << QStringList{"31", "", "32", "32"};
+    QTest::newRow("review steps back into a set") << QStringList{"||6", "4|31|5"} << QStringList{"", "Questions 2 to 5"}
+                                                  << QStringList{"", ""} << QStringList{"", ""};
+    QTest::newRow("review jumps into a set") << QStringList{"2|31|6"} << QStringList{"Questions 5 to 8"}
+                                             << QStringList{"3"} << QStringList{"31"};
+    QTest::newRow("mark that is not a number") << QStringList{"x|9|3"} << QStringList{"Questions 3 to 6"}
+                                               << QStringList{""} << QStringList{"9"};
+}
+
+void TestCore::passageSets()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, captions);
+    QFETCH(QStringList, batches);
+    QFETCH(QStringList, batchIds);
+
+    PassageSetState state;
+    for (int i = 0; i < steps.size(); ++i) {
+        const QStringList step = steps.at(i).split(QLatin1Char('|'));
+        const PassageSetStep result = applyPassageFields(state, step.at(0), step.at(1), step.at(2).toInt());
+        QCOMPARE(result.caption, captions.at(i));
+        QCOMPARE(result.passageMode, !captions.at(i).isEmpty());
+        QCOMPARE(state.BatchPosition, batches.at(i));
+        QCOMPARE(state.BatchId, batchIds.at(i));
+    }
+}
+
+void TestCore::jumpPosition_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("databank");
+    QTest::addColumn<int>("position");
+
+    QTest::newRow("test entries by field 1") << "a:11,q:5,q:7" << "7" << false << 3;
+    QTest::newRow("typed entries by field 4") << "v:na: :4:812,v:na: :4:900" << "900" << false << 2;
+    QTest::newRow("bank review entries by field 2") << "v:na:812:0,v:na:900:0" << "900" << true << 2;
+    QTest::newRow("the first of two") << "q:5,v:5" << "5" << false << 1;
+    QTest::newRow("not in the list") << "q:1,q:2" << "9" << false << 0;
+}
+
+void TestCore::jumpPosition()
+{
+    QFETCH(QString, list);
+    QFETCH(QString, id);
+    QFETCH(bool, databank);
+    QFETCH(int, position);
+    QCOMPARE(questionList::jumpPosition(list, id, databank).value_or(0), position);
+}
+
+void TestCore::nextSection_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<int>("position");
+
+    QTest::newRow("quit on the first question") << "q:1,q:2,v:3" << 1 << "Q" << 3;
+    QTest::newRow("quit on the second question") << "q:1,q:2,v:3" << 2 << "Q" << 3;
+    QTest::newRow("no other section follows") << "q:1,q:2" << 1 << "Q" << 3;
+    QTest::newRow("essays to quantitative") << "a:1,a:2,q:3" << 1 << "A" << 3;
+}
+
+void TestCore::nextSection()
+{
+    QFETCH(QString, list);
+    QFETCH(int, from);
+    QFETCH(QString, section);
+    QFETCH(int, position);
+    QCOMPARE(questionList::nextSectionPosition(list, from, section), position);
+}
+
+void TestCore::answerTracking_data()
+{
+    QTest::addColumn<QString>("previousBefore");
+    QTest::addColumn<QList<int>>("picks");
+    QTest::addColumn<QString>("previous");
+    QTest::addColumn<QString>("current");
+
+    QTest::newRow("one pick leaves it unchanged") << "0" << QList<int>{2} << "0" << "2";
+    QTest::newRow("a change keeps the earlier choice") << "0" << QList<int>{2, 3} << "2" << "3";
+    QTest::newRow("two changes keep the one before the last") << "0" << QList<int>{2, 3, 4} << "3" << "4";
+    QTest::newRow("the essay's pick of nothing") << "0" << QList<int>{0} << "0" << "0";
+    QTest::newRow("empty previous takes the first pick") << "" << QList<int>{2} << "2" << "2";
+}
+
+void TestCore::answerTracking()
+{
+    QFETCH(QString, previousBefore);
+    QFETCH(QList<int>, picks);
+    QFETCH(QString, previous);
+    QFETCH(QString, current);
+    QString previousAnswer = previousBefore;
+    QString currentAnswer;
+    for (const int pick : picks)
+        trackAnswer(previousAnswer, currentAnswer, pick);
+    QCOMPARE(previousAnswer, previous);
+    QCOMPARE(currentAnswer, current);
+}
+
+void TestCore::choiceKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("choice");
+
+    QTest::newRow("A") << int(Qt::Key_A) << "a" << 1;
+    QTest::newRow("E") << int(Qt::Key_E) << "E" << 5;
+    QTest::newRow("F") << int(Qt::Key_F) << "f" << 0;
+    QTest::newRow("1") << int(Qt::Key_1) << "1" << 1;
+    QTest::newRow("5") << int(Qt::Key_5) << "5" << 5;
+    QTest::newRow("6") << int(Qt::Key_6) << "6" << 0;
+    QTest::newRow("0") << int(Qt::Key_0) << "0" << 0;
+    QTest::newRow("a layout's own code, text c") << int(Qt::Key_unknown) << "c" << 3;
+    QTest::newRow("Enter") << int(Qt::Key_Return) << "\r" << 0;
+}
+
+void TestCore::choiceKeys()
+{
+    QFETCH(int, key);
+    QFETCH(QString, text);
+    QFETCH(int, choice);
+    QCOMPARE(choiceForKey(key, text), choice);
+}
+
+QTEST_GUILESS_MAIN(TestCore)
+#include "tst_exam_core.moc"
