@@ -6,12 +6,6 @@ namespace render {
 
 namespace {
 
-const QString paragraphWord = QStringLiteral("@E");
-const QString superscriptMarker = QStringLiteral("@+");
-const QString subscriptMarker = QStringLiteral("@-");
-
-constexpr int bodySize = 12;
-constexpr int scriptSize = 10;
 constexpr int radioHeight = 190;
 
 // Geometry that differs between the normal layout and the passage-set column.
@@ -92,7 +86,7 @@ RadioOp radioFor(int choice, int top, const ChoiceSetting &setting, const Review
 
 QString rewriteChoiceText(const QString &text)
 {
-    return spaceOut(spaceOut(markParagraphs(text), superscriptMarker), subscriptMarker);
+    return spaceOut(spaceOut(markParagraphs(text), markup::superscript), markup::subscript);
 }
 
 // Lays out the words of one choice of the normal layout; afterwards it tells
@@ -154,13 +148,13 @@ void ChoiceTextLayout::placeWord()
         m_y += lineStep;
         m_pictureHeight = 0;
     }
-    if (m_words.at(m_i) == paragraphWord)
+    if (m_words.at(m_i) == markup::paragraph)
         return;
     if (isPictureWord(m_words.at(m_i)))
         placePicture();
-    if (word(m_i) == superscriptMarker)
+    if (word(m_i) == markup::superscript)
         drawScript(-20);
-    if (word(m_i) == subscriptMarker)
+    if (word(m_i) == markup::subscript)
         drawScript(80);
     drawUnlessScripted();
     const QString current = word(m_i);
@@ -196,7 +190,7 @@ void ChoiceTextLayout::drawScript(int rise)
 void ChoiceTextLayout::drawUnlessScripted()
 {
     const QString before = word(m_i > 0 ? m_i - 1 : 0);
-    if (before == superscriptMarker || before == subscriptMarker)
+    if (before == markup::superscript || before == markup::subscript)
         return;
     drawText(m_x, m_y, word(m_i), bodySize);
 }
@@ -216,7 +210,7 @@ int layOutSetChoiceText(const QString &text, int y, int width, bool bold, DrawOp
             x = setGeometry.textX;
             y += lineStep;
         }
-        if (word == paragraphWord)
+        if (word == markup::paragraph)
             continue;
         if (!word.isEmpty())
             ops.push_back(TextOp{x, y, word, bodySize, bold});

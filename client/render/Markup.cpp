@@ -28,7 +28,7 @@ int Adjust_Word_Width(const QString &word, int x)
 
 bool breaksBefore(const QString &word, int x, int surfaceWidth, int margin)
 {
-    if (word == QLatin1String("@E"))
+    if (word == markup::paragraph)
         return true;
     return surfaceWidth - margin < x + charWidth * static_cast<int>(word.size());
 }
@@ -36,7 +36,7 @@ bool breaksBefore(const QString &word, int x, int surfaceWidth, int margin)
 QString markParagraphs(const QString &text)
 {
     QString marked = text;
-    return marked.replace(QLatin1String("\r\n"), QLatin1String(" @E "));
+    return marked.replace(QLatin1String("\r\n"), QLatin1Char(' ') + markup::paragraph + QLatin1Char(' '));
 }
 
 QString spaceOut(const QString &text, const QString &marker)

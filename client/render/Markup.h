@@ -22,6 +22,19 @@ constexpr int passage = 5415;      // `Picture3`: the passage of a passage set
 constexpr int explanation = 8415;  // `HelpPic`: the explanation window's canvas
 } // namespace surfaceWidth
 
+// The markup words and markers of question texts, passages and choices.
+namespace markup {
+inline const QString paragraph = QStringLiteral("@E");   // a word of its own: a line break
+inline const QString underline = QStringLiteral("@@");   // toggles underline (bold in passages)
+inline const QString bold = QStringLiteral("@$");        // toggles bold in question texts
+inline const QString superscript = QStringLiteral("@+"); // starts a raised run
+inline const QString subscript = QStringLiteral("@-");   // starts a lowered run
+} // namespace markup
+
+// Font sizes of body text and of raised and lowered runs.
+constexpr int bodySize = 12;
+constexpr int scriptSize = 10;
+
 // Estimated width of a word of n characters when deciding line breaks.
 constexpr int charWidth = 150;
 // Distance between two lines of text.

@@ -6,10 +6,6 @@ namespace render {
 
 namespace {
 
-const QString paragraphWord = QStringLiteral("@E");
-const QString boldToggleWord = QStringLiteral("@@");
-
-constexpr int bodySize = 12;
 constexpr int questionMargin = 1200;
 constexpr int passageMargin = 800;
 constexpr int scrollLimit = 32000;
@@ -28,7 +24,7 @@ TextLayout layOutSetQuestion(const QString &questionText, bool surfaceBold, int 
             x = 300;
             y += lineStep;
         }
-        if (word == paragraphWord) {
+        if (word == markup::paragraph) {
             // An empty line between paragraphs.
             x = 300;
             y += lineStep;
@@ -38,7 +34,7 @@ TextLayout layOutSetQuestion(const QString &questionText, bool surfaceBold, int 
         if (!word.isEmpty())
             out.ops.push_back(TextOp{x, y, word, bodySize, surfaceBold});
         x += charWidth + charWidth * static_cast<int>(word.size());
-        if (word == boldToggleWord)
+        if (word == markup::underline)
             bold = !bold;
     }
     out.lastLineTop = y;
@@ -60,7 +56,7 @@ TextLayout layOutPassage(const QString &passageText, bool surfaceBold, int width
             x = 300;
             y += lineStep;
         }
-        if (word == paragraphWord) {
+        if (word == markup::paragraph) {
             x = 300;
             y += lineStep;
         } else {

@@ -4,14 +4,6 @@ namespace render {
 
 namespace {
 
-const QString paragraphWord = QStringLiteral("@E");
-const QString underlineMarker = QStringLiteral("@@");
-const QString boldMarker = QStringLiteral("@$");
-const QString superscriptMarker = QStringLiteral("@+");
-const QString subscriptMarker = QStringLiteral("@-");
-
-constexpr int bodySize = 12;
-constexpr int scriptSize = 10;
 constexpr int textMargin = 1200;
 
 // The two flavours of the question-text rules.
@@ -108,22 +100,22 @@ QString MarkupLayout::word(qsizetype at) const
 void MarkupLayout::placeWord()
 {
     breakLineIfNeeded();
-    if (m_words.at(m_i) == paragraphWord)
+    if (m_words.at(m_i) == markup::paragraph)
         return;
     m_drawX = m_x;
     m_drawY = m_y;
     placePictureIfNamed();
-    if (word(m_i).contains(underlineMarker)) {
+    if (word(m_i).contains(markup::underline)) {
         takeUnderlineMarker();
         placePictureIfNamed();
     }
-    if (m_rules.boldMarkers && word(m_i).contains(boldMarker)) {
+    if (m_rules.boldMarkers && word(m_i).contains(markup::bold)) {
         takeBoldMarker();
         placePictureIfNamed();
     }
-    if (word(m_i) == superscriptMarker)
+    if (word(m_i) == markup::superscript)
         drawScript(-20);
-    if (word(m_i) == subscriptMarker)
+    if (word(m_i) == markup::subscript)
         drawScript(80);
     drawUnlessScripted();
     advancePen();
@@ -158,14 +150,14 @@ void MarkupLayout::placePictureIfNamed()
 
 void MarkupLayout::takeUnderlineMarker()
 {
-    m_words[m_i].remove(underlineMarker);
+    m_words[m_i].remove(markup::underline);
     m_underline = !m_underline;
     ++m_i;
 }
 
 void MarkupLayout::takeBoldMarker()
 {
-    m_words[m_i].remove(boldMarker);
+    m_words[m_i].remove(markup::bold);
     m_bold = !m_bold;
     ++m_i;
     m_surfaceBold = m_bold;
@@ -187,7 +179,7 @@ void MarkupLayout::drawScript(int rise)
 void MarkupLayout::drawUnlessScripted()
 {
     const QString before = word(m_i > 0 ? m_i - 1 : 0);
-    if (before == superscriptMarker || before == subscriptMarker)
+    if (before == markup::superscript || before == markup::subscript)
         return;
     drawText(m_drawX, m_drawY, word(m_i), bodySize);
 }
@@ -203,7 +195,7 @@ void MarkupLayout::advancePen()
     if (!m_underline)
         return;
     // The last underlined word of a run stops short of the space after it.
-    const int end = word(m_i + 1) == underlineMarker ? m_x - charWidth : m_x;
+    const int end = word(m_i + 1) == markup::underline ? m_x - charWidth : m_x;
     const int lineY = m_y + m_rules.underlineOffset;
     m_out.ops.push_back(LineOp{start, lineY, end, lineY});
 }
@@ -218,7 +210,7 @@ void MarkupLayout::drawText(int atX, int atY, const QString &text, int size)
 QString prepareQuestionText(const QString &text)
 {
     QString prepared = markParagraphs(text);
-    for (const QString &marker : {underlineMarker, superscriptMarker, subscriptMarker, boldMarker})
+    for (const QString &marker : {markup::underline, markup::superscript, markup::subscript, markup::bold})
         prepared = spaceOut(prepared, marker);
     return withoutTabs(prepared);
 }
@@ -226,7 +218,7 @@ QString prepareQuestionText(const QString &text)
 QString prepareExplanation(const QString &text)
 {
     QString prepared = markParagraphs(text);
-    for (const QString &marker : {underlineMarker, superscriptMarker, subscriptMarker})
+    for (const QString &marker : {markup::underline, markup::superscript, markup::subscript})
         prepared = spaceOut(prepared, marker);
     return withoutTabs(prepared);
 }
@@ -266,7 +258,7 @@ TextLayout Draw_Essay_Topic(const QString &questionText, bool surfaceBold, Essay
             x = 300;
             y += lineStep;
         }
-        if (word == paragraphWord)
+        if (word == markup::paragraph)
             continue;
         if (!word.isEmpty())
             out.ops.push_back(TextOp{x, y, word, bodySize, surfaceBold});
