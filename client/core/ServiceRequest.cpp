@@ -101,6 +101,7 @@ QNetworkCookieJar *ServiceRequest::cookieJar()
 
 QByteArray ServiceRequest::fetch(const QString &address)
 {
+    m_lastFailed = true;
     const QUrl url = resolve(address);
     if (!url.isValid())
         return {};
@@ -123,5 +124,6 @@ QByteArray ServiceRequest::fetch(const QString &address)
     }
     if (reply->error() != QNetworkReply::NoError)
         return {};
+    m_lastFailed = false;
     return reply->readAll();
 }

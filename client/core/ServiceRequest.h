@@ -11,7 +11,8 @@ class QNetworkCookieJar;
 // caller until the whole reply is in: the windows keep painting, but no user
 // input is handled, no program-timer tick is acted on and no window can be
 // closed meanwhile. Any failure (refused connection, time-out, HTTP error
-// status) gives the empty reply.
+// status) gives the empty reply; lastFailed() tells such a failure from an
+// empty body for the callers that must.
 class ServiceRequest final : public QObject
 {
     Q_OBJECT
@@ -27,6 +28,10 @@ public:
 
     void setTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
 
+    // True when the last OpenURL got no reply at all: an address that is not
+    // one, a refused connection, a time-out or an HTTP error status.
+    bool lastFailed() const { return m_lastFailed; }
+
     // True while any request of the process is waiting for its reply.
     static bool isWaiting();
 
@@ -37,6 +42,7 @@ private:
     QByteArray fetch(const QString &address);
 
     int m_timeoutMs = 30000;
+    bool m_lastFailed = false;
 };
 
 // The network access every request object shares, so the session cookie the

@@ -61,6 +61,7 @@ void FakeService::onReadable(QTcpSocket *socket)
     const QList<QByteArray> parts = requestLine.split(' ');
     const QString target = parts.size() >= 2 ? QString::fromUtf8(parts[1].mid(1)) : QString();
     m_requests << target;
+    emit requested(target);
 
     const Reply reply = nextReply(target.section(QLatin1Char('?'), 0, 0));
     switch (reply.action) {

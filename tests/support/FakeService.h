@@ -42,6 +42,11 @@ public:
     QStringList requestsFor(const QString &path) const;
     void clearRequests() { m_requests.clear(); }
 
+signals:
+    // A request target has arrived; its reply has not been sent yet, so the
+    // client is still waiting for it.
+    void requested(const QString &target);
+
 private:
     void onConnection();
     void onReadable(QTcpSocket *socket);

@@ -513,6 +513,10 @@ void TestRun::Quit_Test_Click()
 
 void TestRun::Quit_Test()
 {
+    // The window is already closing: a second quit (a review's Quit Section
+    // after the end) must not say the review is finished again.
+    if (closing())
+        return;
     if (reviewing()) {
         m_run.AlertMessage = alerter::reviewFinished();
         m_view.showMessageAlert();

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/TestRunState.h"
 #include "exam/core/PassageSet.h"
 #include "exam/core/QuestionRecord.h"
-#include "exam/core/TestRunState.h"
 #include "exam/core/TestRunView.h"
 #include "render/ChoiceLayout.h"
 #include "render/PictureSizes.h"

@@ -1,6 +1,6 @@
 #include "exam/ui/TestAlerts.h"
 
-#include "exam/core/TestRunState.h"
+#include "core/TestRunState.h"
 #include "shell/ui/StudyLinks.h"
 #include "ui/Controls.h"
 #include "ui/ImageButtonHost.h"

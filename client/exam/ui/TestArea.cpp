@@ -120,8 +120,12 @@ void TestArea::createControls()
     createQuestionArea();
     createPassageArea();
     AWA = plainFrame(m_stage, layout::AWA);
+    ScrollingForm2 = new ScrollingForm(AWA);
+    twips::place(ScrollingForm2, layout::ScrollingForm2);
+    prepareScrollingForm(ScrollingForm2, 10000);
     AWA->hide();
     register_(AWA);
+    register_(ScrollingForm2);
     createButtons();
 
     Timer1 = new ProgramTimer(this);
@@ -384,6 +388,7 @@ void TestArea::showQuestionFrame()
 void TestArea::scrollAllToTop()
 {
     ScrollingForm1->setValue(1);
+    ScrollingForm2->setValue(1);
     ScrollingForm3->setValue(1);
 }
 

@@ -54,6 +54,11 @@ signals:
     // A review walked past its last entry; the review launcher stops its own timer.
     void reviewReachedEnd();
 
+public slots:
+    // Escape and the window manager's close do nothing: a run ends only at its
+    // end, through Quit Test or the end-of-review message, never by a stray key.
+    void reject() override {}
+
 protected:
     void done(int result) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -117,6 +122,7 @@ private:
     render::DrawingSurface *test_area = nullptr;
     QFrame *Batch_Area = nullptr;
     QLabel *Label2 = nullptr;
+    ScrollingForm *ScrollingForm2 = nullptr;
     ScrollingForm *ScrollingForm3 = nullptr;
     render::DrawingSurface *Picture2 = nullptr;
     QFrame *StoryBoard = nullptr;

@@ -33,8 +33,10 @@ inline constexpr twips::Place StoryBoard{"StoryBoard", 1560, 3600, 6255, 5295};
 inline constexpr twips::Place Picture3{"Picture3", 0, 0, 5415, 5295};
 inline constexpr twips::Place VScroll1{"VScroll1", 5955, 0, 300, 5295};
 
-// The essay frame, filled by the essay section.
+// The essay frame, filled by the essay section; the topic scrolls in
+// ScrollingForm2 at its top.
 inline constexpr twips::Place AWA{"AWA", 1560, 3240, 12255, 5895};
+inline constexpr twips::Place ScrollingForm2{"ScrollingForm2", 0, 0, 12255, 2895};
 
 // The buttons along the bottom, with the names of their pictures.
 struct ButtonPlace {

@@ -48,6 +48,10 @@ RegistrationReply readRegistrationReply(const QString &reply)
         return RegistrationReply::Created;
     if (replies::isWord(reply, QStringLiteral("EXIST")))
         return RegistrationReply::Exists;
+    if (replies::isWord(reply, QStringLiteral("BAD")))
+        return RegistrationReply::NameRefused;
+    if (replies::isWord(reply, QStringLiteral("FULL")))
+        return RegistrationReply::Full;
     return RegistrationReply::Unrecognised;
 }
 
@@ -57,9 +61,13 @@ SignInOutcome signIn(ServiceRequest &request, const QString &userName, const QSt
     using Kind = SignInReply::Kind;
     const QString address = signInAddress(userName, password);
     SignInReply reply;
+    bool unreachable = false;
     const bool read = retry::untilRead(
         [&] {
             reply = readSignInReply(request.OpenURL(address));
+            unreachable = request.lastFailed();
+            if (unreachable)
+                return retry::Read::Done;
             switch (reply.kind) {
             case Kind::Empty:
                 return retry::Read::NoReply;
@@ -72,6 +80,8 @@ SignInOutcome signIn(ServiceRequest &request, const QString &userName, const QSt
         askAgain);
     if (!read)
         return {SignInOutcome::Kind::GaveUp, {}};
+    if (unreachable)
+        return {SignInOutcome::Kind::Unreachable, {}};
     if (reply.kind == Kind::Accepted)
         return {SignInOutcome::Kind::Accepted, reply.identity};
     return {reply.kind == Kind::Refused ? SignInOutcome::Kind::Refused : SignInOutcome::Kind::Malformed, {}};
@@ -94,7 +104,16 @@ SignUpOutcome signUp(ServiceRequest &request, const QString &userName, const QSt
         askAgain);
     if (!read)
         return SignUpOutcome::GaveUp;
-    return reply == RegistrationReply::Created ? SignUpOutcome::Created : SignUpOutcome::Exists;
+    switch (reply) {
+    case RegistrationReply::Created:
+        return SignUpOutcome::Created;
+    case RegistrationReply::NameRefused:
+        return SignUpOutcome::NameRefused;
+    case RegistrationReply::Full:
+        return SignUpOutcome::Full;
+    default:
+        return SignUpOutcome::Exists;
+    }
 }
 
 } // namespace accounts

@@ -25,12 +25,16 @@ struct SignInReply {
 };
 SignInReply readSignInReply(const QString &reply);
 
-enum class RegistrationReply { Created, Exists, Empty, Unrecognised };
+// NameRefused ("BAD": the name is too long or not allowed) and Full ("FULL":
+// no account can be created any more) are our service's own refusals.
+enum class RegistrationReply { Created, Exists, NameRefused, Full, Empty, Unrecognised };
 RegistrationReply readRegistrationReply(const QString &reply);
 
-// How a sign-in ended. GaveUp: askAgain declined to ask again.
+// How a sign-in ended. Unreachable: the request got no reply at all (not
+// asked again: a stalled service would freeze the window each time).
+// GaveUp: askAgain declined to ask again.
 struct SignInOutcome {
-    enum class Kind { Accepted, Refused, Malformed, GaveUp };
+    enum class Kind { Accepted, Refused, Malformed, Unreachable, GaveUp };
     Kind kind = Kind::GaveUp;
     UserIdentity identity; // for Accepted
 };
@@ -39,7 +43,7 @@ struct SignInOutcome {
 SignInOutcome signIn(ServiceRequest &request, const QString &userName, const QString &password,
                      const retry::AskAgain &askAgain);
 
-enum class SignUpOutcome { Created, Exists, GaveUp };
+enum class SignUpOutcome { Created, Exists, NameRefused, Full, GaveUp };
 
 // Runs the registration loop.
 SignUpOutcome signUp(ServiceRequest &request, const QString &userName, const QString &password,

@@ -33,6 +33,7 @@ std::optional<UserIdentity> signIn(ServiceRequest &request, const QString &userN
         showMessage(QStringLiteral("Wrong username or password"), QMessageBox::Critical);
         break;
     case Kind::Malformed:
+    case Kind::Unreachable:
         showMessage(QStringLiteral("Error connecting to the server, please try again"), QMessageBox::Critical);
         break;
     case Kind::GaveUp:
@@ -48,6 +49,15 @@ bool signUp(ServiceRequest &request, const QString &userName, const QString &pas
         return true;
     case accounts::SignUpOutcome::Exists:
         showMessage(QStringLiteral("User already exist,Please try another one..."), QMessageBox::Information);
+        return false;
+    case accounts::SignUpOutcome::NameRefused:
+        showMessage(QStringLiteral("This user name cannot be used: it is too long or not allowed. "
+                                   "Please choose another one."),
+                    QMessageBox::Warning);
+        return false;
+    case accounts::SignUpOutcome::Full:
+        showMessage(QStringLiteral("No more accounts can be created at the moment. Please try again later."),
+                    QMessageBox::Critical);
         return false;
     case accounts::SignUpOutcome::GaveUp:
         return false;

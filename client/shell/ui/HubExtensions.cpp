@@ -33,7 +33,7 @@ template <typename Map>
 const typename Map::mapped_type *find(const Map &map, typename Map::key_type key)
 {
     const auto it = map.find(key);
-    return it == map.end() ? nullptr : &it->second;
+    return it == map.end() || !it->second ? nullptr : &it->second;
 }
 
 } // namespace

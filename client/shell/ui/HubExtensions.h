@@ -30,6 +30,7 @@ using WindowOpener = std::function<void(MainInfo &hub)>;
 // (the memory cards start again from their first card).
 using CenterOpened = std::function<void(MainInfo &hub)>;
 
+// Registering an empty handler or opener takes the earlier one away.
 void registerMenuHandler(MenuArray array, MenuHandler handler);
 const MenuHandler *menuHandler(MenuArray array);
 

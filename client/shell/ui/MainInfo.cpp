@@ -5,6 +5,7 @@
 #include "core/Replies.h"
 #include "core/ServiceAddress.h"
 #include "core/ServiceRequest.h"
+#include "core/TestRunState.h"
 #include "core/Texts.h"
 #include "core/UserIdentity.h"
 #include "core/UserSettings.h"
@@ -267,8 +268,14 @@ void MainInfo::createLinks()
     twips::place(Command4, Command4Place);
     register_(Command3);
     register_(Command4);
-    connect(Command3, &QPushButton::clicked, this, [this] { openWindow(hub::HubWindow::Jump); });
-    connect(Command4, &QPushButton::clicked, this, [this] { openWindow(hub::HubWindow::Jump2); });
+    connect(Command3, &QPushButton::clicked, this, [this] {
+        testRunState().DatabankFlag.clear();
+        openWindow(hub::HubWindow::Jump);
+    });
+    connect(Command4, &QPushButton::clicked, this, [this] {
+        testRunState().DatabankFlag = QStringLiteral("1");
+        openWindow(hub::HubWindow::Jump2);
+    });
 
     const QString webAddress = QUrl(service::baseUrl()).host();
     ClickLabel *tell = controls::link(m_stage, Label4Place, QStringLiteral("Tell a friend"));
@@ -466,6 +473,7 @@ void MainInfo::Info7_Click(int index)
     showLoader();
     WebBrowser1->hide();
     if (index == 0) {
+        testRunState().DatabankFlag = QStringLiteral("V");
         openWindow(hub::HubWindow::QuestionBankOpenScreen);
         BuyPageUrl() = QStringLiteral("products.asp?pid=1");
     } else {

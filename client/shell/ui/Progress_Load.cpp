@@ -19,7 +19,6 @@
 #include "ui/Twips.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -189,8 +188,9 @@ bool Progress_Load::updatePictures()
 
     PictureUpdate update(*m_request, folder);
     update.setRepaint([] { QApplication::processEvents(); });
-    connect(&update, &PictureUpdate::downloading, this, [this](int index, int) {
+    connect(&update, &PictureUpdate::downloading, this, [this](int index, int last) {
         Label1->setText(QStringLiteral("Downloading: File-%1").arg(index + 1));
+        Label5->setText(QStringLiteral("%1 out of %2").arg(index).arg(last));
     });
     connect(&update, &PictureUpdate::downloaded, this,
             [this] { Label1->setText(QStringLiteral("Downloaded !")); });
@@ -263,15 +263,6 @@ void Progress_Load::fillSignIn(const QString &userName, const QString &password)
 {
     Text1->setText(userName);
     Text2->setText(password);
-}
-
-void Progress_Load::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && Image1->isEnabled()) {
-        Image1_Click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void Progress_Load::paintEvent(QPaintEvent *)

@@ -20,6 +20,11 @@ public:
     // A click on the button of a center: opens the hub on it.
     void openCenter(const QString &key);
 
+public slots:
+    // Escape and the window manager's close do nothing: the only way out of
+    // the hub windows is the leave question.
+    void reject() override {}
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
 

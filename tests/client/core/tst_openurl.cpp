@@ -15,6 +15,7 @@ private slots:
     void returnsWholeBodyAsText();
     void failuresGiveEmptyReply_data();
     void failuresGiveEmptyReply();
+    void refusedConnectionIsAFailure();
     void bytesArriveExactly();
     void relativeAddressUsesBaseUrl();
     void valuesArriveAsTyped();
@@ -54,6 +55,22 @@ void OpenUrlTest::failuresGiveEmptyReply()
     ServiceRequest request;
     request.setTimeout(300);
     QCOMPARE(request.OpenURL(service::requestAddress("x.asp")), QString());
+    QVERIFY(request.lastFailed());
+
+    // An empty body that did arrive is not a failure, and a success clears one.
+    m_service->script("x.asp", QByteArray());
+    QCOMPARE(request.OpenURL(service::requestAddress("x.asp")), QString());
+    QVERIFY(!request.lastFailed());
+}
+
+void OpenUrlTest::refusedConnectionIsAFailure()
+{
+    // The fake service's port, once it has stopped listening there.
+    const QString closedBase = m_service->baseUrl();
+    m_service.reset();
+    ServiceRequest request;
+    QCOMPARE(request.OpenURL(closedBase + QStringLiteral("show.asp")), QString());
+    QVERIFY(request.lastFailed());
 }
 
 void OpenUrlTest::bytesArriveExactly()

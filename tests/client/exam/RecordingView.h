@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exam/core/TestRunState.h"
+#include "core/TestRunState.h"
 #include "exam/core/TestRunView.h"
 
 #include <QHash>

@@ -4,9 +4,9 @@
 // marks and stepping, and leaving a question the service cannot give.
 #include "core/ProgramFolder.h"
 #include "core/ServiceAddress.h"
+#include "core/TestRunState.h"
 #include "core/UserIdentity.h"
 #include "exam/core/QuestionRecord.h"
-#include "exam/core/TestRunState.h"
 #include "exam/ui/TestAlerts.h"
 #include "exam/ui/TestArea.h"
 #include "render/surface/DrawingSurface.h"
@@ -14,6 +14,8 @@
 #include "ui/ImageButtonHost.h"
 
 #include "support/ScriptedUi.h"
+#include "support/StrayKeys.h"
+#include "ui/ScrollingForm.h"
 
 #include <QLabel>
 #include <QScrollBar>
@@ -49,6 +51,8 @@ private slots:
     void passageSetInTwoColumns();
     void reviewMarksAndSteps();
     void leavingWhenTheServiceCannotBeReached();
+    void strayKeysKeepTheRun();
+    void newEntryScrollsEveryContainerToTop();
 
 private:
     std::unique_ptr<TestArea> openWindow(const QString &list);
@@ -135,7 +139,7 @@ void TestAreaWindow::jumpSendsFormAThenC()
     testRunState().DatabankFlag = QStringLiteral("1");
     testRunState().RunJumpQuestionId = QStringLiteral("812");
     testRunState().RunJumpQuestionNumber = QStringLiteral("2");
-    testRunState().RunReviewAnswers = {"1", "3"};
+    testRunState().RunReviewAnswers = {"", "1", "3"};
     const auto window = openWindow(QStringLiteral("v:na:700:0,v:na:812:0"));
     QCOMPARE(m_service.requestsFor(QStringLiteral("get_me_question.asp")),
              (QStringList{"get_me_question.asp?num=812&userid=42&databank=1&diagnostic=",
@@ -202,7 +206,7 @@ void TestAreaWindow::reviewMarksAndSteps()
     m_service.script(QStringLiteral("get_me_question.asp"), {FakeService::answer(questionReply(1, {}, {}, 2)),
                                                             FakeService::answer(questionReply(2, {}, {}, 4))});
     testRunState().RunReviewFlag = true;
-    testRunState().RunReviewAnswers = {"2", "3"};
+    testRunState().RunReviewAnswers = {"", "2", "3"};
     const auto window = openWindow(QStringLiteral("q:1,q:2"));
     for (int i = 1; i <= 5; ++i)
         QVERIFY(!window->findChild<QWidget *>(QStringLiteral("Redio(%1)").arg(i))->isEnabled());
@@ -237,6 +241,38 @@ void TestAreaWindow::leavingWhenTheServiceCannotBeReached()
     QCOMPARE(m_service.requestsFor(QStringLiteral("get_me_question.asp")).size(), 2);
     QVERIFY(!window.isVisible());
     QCOMPARE(testRunState().RunEndRequest, QStringLiteral("dont"));
+}
+
+void TestAreaWindow::strayKeysKeepTheRun()
+{
+    ScriptedUi ui;
+    m_service.script(QStringLiteral("get_me_question.asp"), questionReply(305));
+    const auto window = openWindow(QStringLiteral("q:305,q:306"));
+    QVERIFY(window->isVisible());
+    tryToGetAway(*window);
+    QVERIFY(window->isVisible());
+    QVERIFY(testRunState().RunEndRequest != QLatin1String(runEnd::closing));
+    QVERIFY(ui.messages.isEmpty());
+    QCOMPARE(window->control("Label1")->property("text").toString(), QStringLiteral("Question 1 of 2"));
+}
+
+void TestAreaWindow::newEntryScrollsEveryContainerToTop()
+{
+    m_service.script(QStringLiteral("get_me_question.asp"), questionReply(1));
+    testRunState().RunReviewFlag = true;
+    testRunState().RunReviewAnswers = {"", "1", "1"};
+    const auto window = openWindow(QStringLiteral("q:1,q:2"));
+    const QStringList containers{"ScrollingForm1", "ScrollingForm2", "ScrollingForm3"};
+    for (const QString &name : containers) {
+        auto *form = window->findChild<ScrollingForm *>(name);
+        QVERIFY2(form, qPrintable(name));
+        form->setValue(700);
+    }
+    QCOMPARE(window->findChild<ScrollingForm *>("ScrollingForm2")->parentWidget(), window->control("AWA"));
+    window->run().Next_Click();
+    QCOMPARE(window->control("Label1")->property("text").toString(), QStringLiteral("Question 2 of 2"));
+    for (const QString &name : containers)
+        QVERIFY2(window->findChild<ScrollingForm *>(name)->Value() == 1, qPrintable(name));
 }
 
 QTEST_MAIN(TestAreaWindow)

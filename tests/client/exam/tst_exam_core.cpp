@@ -2,6 +2,7 @@
 // orders, question replies, Count_Questions, passage-set bookkeeping, the
 // review jump, answer tracking and the choice keys.
 #include "core/ServiceAddress.h"
+#include "core/TestRunState.h"
 #include "exam/core/AnswerTracking.h"
 #include "exam/core/PassageSet.h"
 #include "exam/core/QuestionList.h"
@@ -33,6 +34,8 @@ private slots:
     void answerTracking();
     void choiceKeys_data();
     void choiceKeys();
+    void reviewAnswers_data();
+    void reviewAnswers();
 };
 
 namespace {
@@ -339,6 +342,26 @@ void TestCore::choiceKeys()
     QFETCH(QString, text);
     QFETCH(int, choice);
     QCOMPARE(choiceForKey(key, text), choice);
+}
+
+void TestCore::reviewAnswers_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("before the list") << 0 << "";
+    QTest::newRow("first position") << 1 << "3";
+    QTest::newRow("last position") << 3 << "1";
+    QTest::newRow("past the list") << 4 << "";
+}
+
+void TestCore::reviewAnswers()
+{
+    QFETCH(int, position);
+    QFETCH(QString, answer);
+    TestRunState run;
+    // As the review launchers fill it: an empty element 0, then one per position.
+    run.RunReviewAnswers = {"", "3", "", "1"};
+    QCOMPARE(run.reviewAnswerAt(position), answer);
 }
 
 QTEST_GUILESS_MAIN(TestCore)

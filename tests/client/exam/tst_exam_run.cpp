@@ -69,6 +69,7 @@ private slots:
     void reviewIgnoresSelection();
     void runEndsAfterLastEntry();
     void reviewEndsWithMessage();
+    void secondQuitDoesNothing();
     void quitTestCancelledInReview();
 
 private:
@@ -211,7 +212,7 @@ void TestRunLogic::reviewJump()
 
     m_state.RunJumpQuestionId = jumpId;
     m_state.RunJumpQuestionNumber = jumpNumber;
-    m_state.RunReviewAnswers = QStringList(list.count(',') + 1, QStringLiteral("1"));
+    m_state.RunReviewAnswers = QStringList{QString()} + QStringList(list.count(',') + 1, QStringLiteral("1"));
     open(list, true, databank);
     QCOMPARE(m_run->window().NextPosition, position);
     QCOMPARE(m_run->window().Position, position);
@@ -241,7 +242,7 @@ void TestRunLogic::reviewJumpIsForgottenAfterNext()
 
 void TestRunLogic::reviewBackAcrossSection()
 {
-    m_state.RunReviewAnswers = {"1", "2", "3"};
+    m_state.RunReviewAnswers = {"", "1", "2", "3"};
     open(QStringLiteral("q:1,q:2,v:3"), true);
     QVERIFY(!m_view->shown[TestControl::Back]);
     m_run->Next_Click();
@@ -270,7 +271,7 @@ void TestRunLogic::reviewBackAcrossSection()
 
 void TestRunLogic::reviewMarksStoredAndCorrectAnswers()
 {
-    m_state.RunReviewAnswers = {"3", "2"};
+    m_state.RunReviewAnswers = {"", "3", "2"};
     open(QStringLiteral("q:1,q:2"), true);
     QCOMPARE(m_current.Answer, QStringLiteral("3"));
     using render::RadioPicture;
@@ -355,7 +356,7 @@ void TestRunLogic::passageSetCaptionAndBatchKeys()
         return questionReply(600 + batch.toInt(), batch.isEmpty() ? QStringLiteral("1") : batch, QStringLiteral("77"));
     };
     m_state.RunJumpQuestionNumber = QStringLiteral("5");
-    m_state.RunReviewAnswers = QStringList(6, QStringLiteral("1"));
+    m_state.RunReviewAnswers = QStringList{QString()} + QStringList(6, QStringLiteral("1"));
     open(QStringLiteral("v:rc,v:rc,v:rc,v:rc,v:rc,v:rc"), true);
     QVERIFY(m_view->set);
     QCOMPARE(m_view->passageCaption, QStringLiteral("Questions 5 to 8"));
@@ -378,7 +379,7 @@ void TestRunLogic::consecutivePassageSets()
     for (int i = 1; i <= 8; ++i)
         replies << questionReply(700 + i, QString::number((i - 1) % 4 + 1), i <= 4 ? "31" : "32");
     m_view->replies = replies;
-    m_state.RunReviewAnswers = QStringList(8, QStringLiteral("1"));
+    m_state.RunReviewAnswers = QStringList{QString()} + QStringList(8, QStringLiteral("1"));
     open(QStringLiteral("v:rc,v:rc,v:rc,v:rc,v:rc,v:rc,v:rc,v:rc"), true);
     QStringList captions;
     captions << m_view->passageCaption;
@@ -447,7 +448,7 @@ void TestRunLogic::selectionBesidePassage()
 
 void TestRunLogic::reviewIgnoresSelection()
 {
-    m_state.RunReviewAnswers = {"3"};
+    m_state.RunReviewAnswers = {"", "3"};
     open(QStringLiteral("q:1"), true);
     const render::ChoiceLayout &layout = m_run->window().choices;
     m_run->test_area_MouseDown(5000, layout.ChoiceTop[0] + 10);
@@ -475,7 +476,7 @@ void TestRunLogic::runEndsAfterLastEntry()
 
 void TestRunLogic::reviewEndsWithMessage()
 {
-    m_state.RunReviewAnswers = {"1"};
+    m_state.RunReviewAnswers = {"", "1"};
     open(QStringLiteral("q:1"), true);
     m_run->Next_Click();
     QVERIFY(m_view->events.contains("review end"));
@@ -486,9 +487,19 @@ void TestRunLogic::reviewEndsWithMessage()
     QVERIFY(!m_view->shown[TestControl::Back]);
 }
 
+void TestRunLogic::secondQuitDoesNothing()
+{
+    m_state.RunReviewAnswers = {"", "1", "1"};
+    open(QStringLiteral("q:1,q:2"), true);
+    m_run->Quit_Test();
+    m_run->Quit_Test();
+    QCOMPARE(m_view->eventsStartingWith("message:"), QStringList{"message:" + alerter::reviewFinished()});
+    QCOMPARE(m_view->events.filter("close").size(), 1);
+}
+
 void TestRunLogic::quitTestCancelledInReview()
 {
-    m_state.RunReviewAnswers = {"1", "1"};
+    m_state.RunReviewAnswers = {"", "1", "1"};
     open(QStringLiteral("q:1,q:2"), true);
     m_view->confirmation = [this] { m_state.RunEndRequest = QLatin1String(runEnd::cancelled); };
     m_run->Quit_Test_Click();

@@ -5,9 +5,9 @@
 #include "core/ProgramFolder.h"
 #include "core/ServiceAddress.h"
 #include "core/ServiceRequest.h"
+#include "core/TestRunState.h"
 #include "core/UserIdentity.h"
 #include "exam/core/QuestionRecord.h"
-#include "exam/core/TestRunState.h"
 #include "exam/ui/TestAlerts.h"
 #include "exam/ui/TestArea.h"
 #include "render/surface/DrawingSurface.h"
@@ -80,7 +80,7 @@ std::unique_ptr<TestArea> TestAreaService::openReview(const QString &list)
     currentQuestion() = QuestionRecord{};
     testRunState().RunQuestionList = list;
     testRunState().RunReviewFlag = true;
-    testRunState().RunReviewAnswers = QStringList(list.count(',') + 1, QStringLiteral("2"));
+    testRunState().RunReviewAnswers = QStringList{QString()} + QStringList(list.count(',') + 1, QStringLiteral("2"));
     auto window = std::make_unique<TestArea>();
     window->show();
     return window;

@@ -24,6 +24,8 @@ private slots:
     void registrationReplies_data();
     void registrationReplies();
     void signInAsksAgainAfterEmptyReply();
+    void signInTransportFailureIsToldOnce_data();
+    void signInTransportFailureIsToldOnce();
     void signInRefusalShowsMessage();
     void malformedAcceptanceIsReported();
     void unrecognisedRepliesAreBounded();
@@ -106,6 +108,9 @@ void AccountsTest::registrationReplies_data()
     QTest::newRow("OK. is not created") << "OK." << RegistrationReply::Unrecognised;
     QTest::newRow("OK;5 is not created") << "OK;5" << RegistrationReply::Unrecognised;
     QTest::newRow("taken") << "EXIST" << RegistrationReply::Exists;
+    QTest::newRow("name refused") << "BAD" << RegistrationReply::NameRefused;
+    QTest::newRow("no more accounts") << "FULL" << RegistrationReply::Full;
+    QTest::newRow("BAD; is no refusal") << "BAD;" << RegistrationReply::Unrecognised;
     QTest::newRow("empty") << "" << RegistrationReply::Empty;
 }
 
@@ -119,7 +124,7 @@ void AccountsTest::registrationReplies()
 void AccountsTest::signInAsksAgainAfterEmptyReply()
 {
     ScriptedUi ui;
-    m_service->script("start_app.asp", {FakeService::answer(""), FakeService::answer("", 503),
+    m_service->script("start_app.asp", {FakeService::answer(""), FakeService::answer(""),
                                         FakeService::answer("USEROK;12;1")});
     ServiceRequest request;
     const std::optional<UserIdentity> identity = accountMessages::signIn(request, "ann", "abc");
@@ -129,6 +134,26 @@ void AccountsTest::signInAsksAgainAfterEmptyReply()
     QCOMPARE(ui.messages.first().icon, QMessageBox::Critical);
     QCOMPARE(ui.messages.first().title, QStringLiteral("ORAX"));
     QCOMPARE(m_service->requestsFor("start_app.asp").size(), 3);
+}
+
+void AccountsTest::signInTransportFailureIsToldOnce_data()
+{
+    QTest::addColumn<FakeService::Reply>("reply");
+    QTest::newRow("error status") << FakeService::answer("", 503);
+    QTest::newRow("no answer in time") << FakeService::stall();
+}
+
+void AccountsTest::signInTransportFailureIsToldOnce()
+{
+    QFETCH(FakeService::Reply, reply);
+    ScriptedUi ui;
+    m_service->script("start_app.asp", {reply, FakeService::answer("USEROK;12;1")});
+    ServiceRequest request;
+    request.setTimeout(300);
+    QVERIFY(!accountMessages::signIn(request, "ann", "abc"));
+    QCOMPARE(ui.texts(), QStringList{"Error connecting to the server, please try again"});
+    QCOMPARE(ui.messages.first().icon, QMessageBox::Critical);
+    QCOMPARE(m_service->requestsFor("start_app.asp").size(), 1);
 }
 
 void AccountsTest::signInRefusalShowsMessage()
@@ -176,6 +201,18 @@ void AccountsTest::registrationLoop()
     QCOMPARE(ui.messages.first().icon, QMessageBox::Information);
 
     ui.messages.clear();
+    // Our service's refusals say what is wrong, and nothing is sent again.
+    for (const char *refusal : {"BAD", "FULL"}) {
+        ui.messages.clear();
+        m_service->clearRequests();
+        m_service->script("create_orax_logon.asp", QByteArray(refusal));
+        QVERIFY(!accountMessages::signUp(request, "new", "pw"));
+        QCOMPARE(m_service->requests().size(), 1);
+        QCOMPARE(ui.messages.size(), 1);
+        QVERIFY2(ui.texts().first().contains(qstrcmp(refusal, "BAD") == 0 ? "user name" : "No more accounts"),
+                 qPrintable(ui.texts().first()));
+    }
+
     m_service->clearRequests();
     m_service->script("create_orax_logon.asp", QByteArray("OK."));
     QVERIFY(!accountMessages::signUp(request, "new", "pw"));

@@ -2,6 +2,7 @@
 // the allowance dial and the leave question, against a scripted service.
 #include "core/ProgramFolder.h"
 #include "core/ServiceAddress.h"
+#include "core/TestRunState.h"
 #include "core/UserIdentity.h"
 #include "shell/core/HubCenters.h"
 #include "shell/ui/HubExtensions.h"
@@ -11,8 +12,10 @@
 #include "shell/ui/StudyLinks.h"
 #include "support/FakeService.h"
 #include "support/ScriptedUi.h"
+#include "support/StrayKeys.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QWebEngineView>
@@ -68,7 +71,10 @@ private slots:
     void dialFailures_data();
     void dialFailures();
     void menuHandlersArePluggedIn();
+    void databankFlagIsSetBeforeWindowsOpen_data();
+    void databankFlagIsSetBeforeWindowsOpen();
     void leaveQuestion();
+    void strayKeysKeepTheHubWindows();
 
 private:
     std::unique_ptr<MainInfo> openHub(const QString &center);
@@ -281,6 +287,42 @@ void HubWindowsTest::menuHandlersArePluggedIn()
     QCOMPARE(BuyPageUrl(), QStringLiteral("products.asp?pid=1"));
 }
 
+void HubWindowsTest::databankFlagIsSetBeforeWindowsOpen_data()
+{
+    QTest::addColumn<QString>("center");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("window");
+    QTest::addColumn<QString>("flag");
+    QTest::newRow("question bank") << "University" << "Info7(0)" << int(hub::HubWindow::QuestionBankOpenScreen)
+                                   << "V";
+    QTest::newRow("all questions") << "TestCenter" << "Command3" << int(hub::HubWindow::Jump) << "";
+    QTest::newRow("databank") << "TestCenter" << "Command4" << int(hub::HubWindow::Jump2) << "1";
+}
+
+void HubWindowsTest::databankFlagIsSetBeforeWindowsOpen()
+{
+    QFETCH(QString, center);
+    QFETCH(QString, button);
+    QFETCH(int, window);
+    QFETCH(QString, flag);
+    QSettings().setValue("Lic/Btn", "1");
+    testRunState().DatabankFlag = QStringLiteral("before");
+    QStringList seen;
+    const auto opened = static_cast<hub::HubWindow>(window);
+    hub::registerWindowOpener(opened, [&seen](MainInfo &hubWindow) {
+        seen << testRunState().DatabankFlag;
+        hubWindow.hideLoader();
+    });
+    auto hubWindow = openHub(center);
+    QWidget *control = hubWindow->control(button);
+    if (auto *push = qobject_cast<QPushButton *>(control))
+        push->click();
+    else
+        click(control);
+    hub::registerWindowOpener(opened, {});
+    QCOMPARE(seen, QStringList{flag});
+}
+
 void HubWindowsTest::leaveQuestion()
 {
     StartScreen screen;
@@ -301,6 +343,20 @@ void HubWindowsTest::leaveQuestion()
 
     click(leave);
     QCOMPARE(m_ui->endCodes, QList<int>{0});
+}
+
+void HubWindowsTest::strayKeysKeepTheHubWindows()
+{
+    StartScreen screen;
+    screen.show();
+    tryToGetAway(screen);
+    QVERIFY(screen.isVisible());
+
+    auto hubWindow = openHub("TestCenter");
+    tryToGetAway(*hubWindow);
+    QVERIFY(hubWindow->isVisible());
+    QVERIFY(m_ui->messages.isEmpty());
+    QVERIFY(m_ui->endCodes.isEmpty());
 }
 
 int main(int argc, char *argv[])

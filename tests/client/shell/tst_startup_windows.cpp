@@ -7,6 +7,7 @@
 #include "shell/ui/Progress_Load.h"
 #include "support/FakeService.h"
 #include "support/ScriptedUi.h"
+#include "support/StrayKeys.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -47,6 +48,8 @@ private slots:
     void linksOpenServicePages();
     void registration();
     void registrationNeedsBothBoxes();
+    void escapeDoesNotEndTheProgram();
+    void counterShowsEachPictureBeforeItsFetch();
 
 private:
     std::unique_ptr<Progress_Load> startedWindow(int *hubOpened = nullptr);
@@ -230,6 +233,36 @@ void StartupWindowsTest::registrationNeedsBothBoxes()
     QCOMPARE(ui.messages.first().icon, QMessageBox::NoIcon);
     QVERIFY(m_service->requests().isEmpty());
     QVERIFY(control<QGroupBox>(&window, "Frame1")->isEnabled());
+}
+
+void StartupWindowsTest::escapeDoesNotEndTheProgram()
+{
+    ScriptedUi ui;
+    auto window = startedWindow();
+    QTRY_VERIFY(control<QWidget>(window.get(), "Command2")->isVisible());
+    control<QLineEdit>(window.get(), "Text1")->setFocus();
+    QTest::keyClick(control<QLineEdit>(window.get(), "Text1"), Qt::Key_Escape);
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    QVERIFY(window->isVisible());
+    QVERIFY(ui.endCodes.isEmpty());
+    QVERIFY(ui.messages.isEmpty());
+}
+
+void StartupWindowsTest::counterShowsEachPictureBeforeItsFetch()
+{
+    ScriptedUi ui;
+    m_service->script("check_files_to_dl.asp", QByteArray("one.gif,two.gif,three.gif"));
+    m_service->script("tests/gifs/three.gif", QByteArray("GIF89a-three"));
+    QStringList counterWhileFetching;
+    std::unique_ptr<Progress_Load> window;
+    connect(m_service.get(), &FakeService::requested, this, [&](const QString &target) {
+        if (window && target.startsWith("tests/gifs/"))
+            counterWhileFetching << labelText(window.get(), "Label5");
+    });
+    window = startedWindow();
+    QTRY_VERIFY(control<QWidget>(window.get(), "Command2")->isVisible());
+    QCOMPARE(counterWhileFetching, (QStringList{"0 out of 2", "1 out of 2", "2 out of 2"}));
+    QCOMPARE(labelText(window.get(), "Label5"), QStringLiteral("2 out of 2"));
 }
 
 QTEST_MAIN(StartupWindowsTest)

@@ -20,7 +20,8 @@ struct TestRunState {
     QString RunJumpQuestionId;
     // List position (1-based) of that question, also its shown ordinal; "" none.
     QString RunJumpQuestionNumber;
-    // Stored answers of a reviewed run: element k - 1 belongs to list position k.
+    // Stored answers of a reviewed run: element 0 is empty, and element k
+    // belongs to list position k, as the review launchers fill it.
     QStringList RunReviewAnswers;
     // "1" for a question-bank run or bank review, "" for tests.
     QString DatabankFlag;

@@ -1,10 +1,10 @@
-#include "exam/core/TestRunState.h"
+#include "core/TestRunState.h"
 
 QString TestRunState::reviewAnswerAt(int position) const
 {
-    if (position < 1 || position > RunReviewAnswers.size())
+    if (position < 1 || position >= RunReviewAnswers.size())
         return {};
-    return RunReviewAnswers.at(position - 1);
+    return RunReviewAnswers.at(position);
 }
 
 TestRunState &testRunState()
