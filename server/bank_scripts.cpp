@@ -6,6 +6,8 @@
 #include "sessions.h"
 #include "storage.h"
 
+#include "protocol/ReplyFormat.h"
+
 #include <httplib.h>
 
 namespace {
@@ -21,7 +23,8 @@ void questionStatus(const ScriptRequest &request, httplib::Response &response)
         return replyError(response, allowance.error(), ReplyKind::Script);
     if (!allowance.value())
         return replyScript(response, QStringLiteral("EMPTY"));
-    replyScript(response, QStringLiteral("LEFT:%1~~~%2").arg(allowance.value()->owned).arg(allowance.value()->used));
+    replyScript(response, QStringLiteral("LEFT:") + QString::number(allowance.value()->owned) + protocol::fieldSeparator
+                              + QString::number(allowance.value()->used));
 }
 
 } // namespace

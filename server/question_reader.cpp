@@ -1,5 +1,7 @@
 #include "question_reader.h"
 
+#include "protocol/ReplyFormat.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -16,8 +18,6 @@ namespace {
 using Error = std::optional<QString>;
 
 constexpr int highestNumber = 32767; // the client holds numbers in 16 bits
-const QString fieldSeparator = QStringLiteral("~~~");
-const QString recordSeparator = QStringLiteral("####");
 
 QFileInfoList filesIn(const QDir &pack, const QString &subFolder, const QString &pattern)
 {
@@ -48,7 +48,7 @@ QString withClientLineBreaks(QString text)
 // Replies cut fields at "~~~" and records at "####", so no text may hold them.
 Error separatorIn(const QString &text, const QString &what)
 {
-    for (const QString &separator : {fieldSeparator, recordSeparator}) {
+    for (const QString &separator : {protocol::fieldSeparator, protocol::recordSeparator}) {
         if (text.contains(separator))
             return QStringLiteral("%1 contains \"%2\", which the replies use as a separator").arg(what, separator);
     }

@@ -15,6 +15,8 @@
 #include "sessions.h"
 #include "storage.h"
 
+#include "protocol/ReplyFormat.h"
+
 #include <httplib.h>
 
 namespace {
@@ -22,7 +24,6 @@ namespace {
 using QuestionOutcome = Outcome<std::optional<StoredQuestion>>;
 
 const QString replyTag = QStringLiteral("QUESTION:");
-const QString fieldSeparator = QStringLiteral("~~~");
 constexpr int choiceFields = 5;
 
 // The 14 fields: text, kind, choice count, correct choice, five choices,
@@ -38,7 +39,7 @@ QString questionReply(const StoredQuestion &stored)
     fields << question.explanation << (inSet ? stored.passageText : QString())
            << (inSet ? QString::number(question.position) : QString()) << QString::number(question.number)
            << (inSet ? QString::number(question.passage) : QString());
-    return replyTag + fields.join(fieldSeparator);
+    return replyTag + fields.join(protocol::fieldSeparator);
 }
 
 // A whole number, or nothing; a missing or empty value counts as 0, which

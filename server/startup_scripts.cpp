@@ -5,6 +5,8 @@
 #include "script_request.h"
 #include "storage.h"
 
+#include "protocol/SafeFileName.h"
+
 #include <httplib.h>
 
 namespace {
@@ -27,8 +29,7 @@ void checkFilesToDownload(const ScriptRequest &request, httplib::Response &respo
 void questionPicture(const ScriptRequest &request, httplib::Response &response, const std::string &name)
 {
     const QString pictureName = QString::fromStdString(name);
-    if (pictureName.contains(QLatin1Char('/')) || pictureName.contains(QLatin1Char('\\'))
-        || pictureName.contains(QLatin1String("..")))
+    if (!protocol::isPlainFileName(pictureName))
         return replyError(response, ServiceError::NotFound, ReplyKind::Picture);
     const Outcome<std::optional<StoredPicture>> picture = request.storage().picture(pictureName);
     if (!picture.ok())
