@@ -1,6 +1,6 @@
 #pragma once
 
-#include "service_options.h"
+#include "storage_url.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "database.h"
 #include "question_content.h"
 #include "service_error.h"
-#include "service_options.h"
+#include "storage_url.h"
 
 #include <QByteArray>
 #include <QDateTime>
