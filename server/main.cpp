@@ -1,9 +1,9 @@
 // orax-service: the reference exam service the ORAX client talks to.
 
-#include "mail_message.h"
+#include "mail/mail_message.h"
 #include "orax_service.h"
 #include "service_options.h"
-#include "storage.h"
+#include "storage/storage.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,11 +1,13 @@
 #include "orax_service.h"
 
-#include "accounts.h"
-#include "content_loader.h"
-#include "credentials.h"
-#include "mail_sender.h"
-#include "scripts.h"
-#include "storage.h"
+#include "accounts/credentials.h"
+#include "accounts/registration.h"
+#include "content/content_loader.h"
+#include "http/script_router.h"
+#include "http/service_error.h"
+#include "mail/mail_sender.h"
+#include "scripts/scripts.h"
+#include "storage/storage.h"
 
 #include <httplib.h>
 

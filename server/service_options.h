@@ -1,8 +1,8 @@
 #pragma once
 
-#include "mail_sender.h"
-#include "smtp_client.h"
-#include "storage_url.h"
+#include "mail/mail_sender.h"
+#include "mail/smtp_client.h"
+#include "storage/storage_url.h"
 
 #include <QString>
 #include <QStringList>

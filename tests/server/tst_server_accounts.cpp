@@ -2,8 +2,9 @@
 // check that ties a request's user to its session.
 
 #include "service_fixture.h"
-#include "script_request.h"
-#include "sessions.h"
+
+#include "accounts/sessions.h"
+#include "http/script_request.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

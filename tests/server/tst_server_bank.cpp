@@ -3,7 +3,8 @@
 // allowances.
 
 #include "service_fixture.h"
-#include "storage.h"
+
+#include "storage/storage.h"
 
 #include <QTemporaryDir>
 #include <QTest>
