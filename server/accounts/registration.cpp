@@ -1,10 +1,11 @@
 #include "accounts/registration.h"
 
 #include "accounts/credentials.h"
+#include "storage/storage.h"
 
 Outcome<AccountCreation> registerAccount(Storage &storage, const QString &userName, const QString &password)
 {
-    const Outcome<std::optional<StoredAccount>> existing = storage.findAccount(userName);
+    const Outcome<std::optional<StoredAccount>> existing = storage.accounts().find(userName);
     if (!existing.ok())
         return existing.error();
     if (existing.value())
@@ -12,5 +13,5 @@ Outcome<AccountCreation> registerAccount(Storage &storage, const QString &userNa
     const std::optional<QByteArray> hash = hashPassword(password);
     if (!hash)
         return ServiceError::Storage;
-    return storage.createAccount(userName, *hash);
+    return storage.accounts().create(userName, *hash);
 }

@@ -1,6 +1,11 @@
 #pragma once
 
-#include "storage/storage.h"
+#include "outcome.h"
+#include "storage/accounts_store.h"
+
+#include <QString>
+
+class Storage;
 
 // Creates an account with the password stored as an Argon2id hash.
 // The name is checked first, so a taken name costs no hashing.

@@ -2,12 +2,13 @@
 
 #include "accounts/credentials.h"
 #include "http/script_request.h"
+#include "storage/sessions_store.h"
 #include "storage/storage.h"
 
 Outcome<QByteArray> startSession(Storage &storage, int userId)
 {
     const QByteArray token = newSessionToken();
-    const Outcome<Done> stored = storage.addSession(sessionTokenHash(token), userId);
+    const Outcome<Done> stored = storage.sessions().add(sessionTokenHash(token), userId);
     if (!stored.ok())
         return stored.error();
     return QByteArray(sessionCookieName) + '=' + token + "; Path=/; HttpOnly";
@@ -21,7 +22,7 @@ Outcome<int> requireUser(const ScriptRequest &request, const QString &key)
     const std::optional<QByteArray> token = request.cookie(sessionCookieName);
     if (!token || token->isEmpty())
         return ServiceError::NotSignedIn;
-    const Outcome<std::optional<int>> sessionUser = request.storage().sessionUser(sessionTokenHash(*token));
+    const Outcome<std::optional<int>> sessionUser = request.storage().sessions().userOf(sessionTokenHash(*token));
     if (!sessionUser.ok())
         return sessionUser.error();
     if (!sessionUser.value())

@@ -106,13 +106,3 @@ PackReading readContentPack(const QString &dir)
         return {std::nullopt, *error};
     return {std::move(content), QString()};
 }
-
-std::optional<QString> loadContentPack(const QString &dir, Storage &storage)
-{
-    PackReading reading = readContentPack(dir);
-    if (!reading.pack)
-        return reading.error;
-    if (!storage.storeContent(*reading.pack).ok())
-        return QStringLiteral("cannot store the content of %1 in the database").arg(dir);
-    return std::nullopt;
-}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/storage.h"
+#include "content/content_pack.h"
 
 #include <QString>
 
@@ -15,6 +15,3 @@ struct PackReading {
 // content has its own reader, so later kinds slot in beside pages and pictures.
 PackReading readContentPack(const QString &dir);
 
-// Reads the pack and stores it, replacing what the database held. Loading the
-// same pack twice leaves the database unchanged. Returns an error text on failure.
-std::optional<QString> loadContentPack(const QString &dir, Storage &storage);

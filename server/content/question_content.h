@@ -38,24 +38,6 @@ struct ContentTest {
     QString questionList;
 };
 
-// A question ready to be sent: the question plus its passage text when it
-// belongs to a passage set.
-struct StoredQuestion {
-    ContentQuestion question;
-    QString passageText;
-};
-
-// What a request asks for when it names no question: empty fields match anything.
-struct QuestionPick {
-    QString section;
-    QString type;
-    QString subject;
-    int lowestLevel = 1;
-    int highestLevel = 5;
-    bool bankOnly = false;      // leave out what the bank cannot show (passage sets, essays)
-    bool firstOfSetOnly = false; // passage sets start at their first question
-};
-
 inline constexpr int passageSetSize = 4;
 
 // The difficulty levels a question-bank level digit stands for: "1" easy

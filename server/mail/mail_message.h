@@ -1,6 +1,6 @@
 #pragma once
 
-#include "storage/storage.h"
+#include "storage/outbox_store.h"
 
 #include <QByteArray>
 #include <QDateTime>

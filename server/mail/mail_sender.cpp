@@ -1,6 +1,7 @@
 #include "mail/mail_sender.h"
 
 #include "mail/mail_message.h"
+#include "storage/outbox_store.h"
 #include "storage/storage.h"
 
 #include <QDateTime>
@@ -76,7 +77,7 @@ void MailSender::run()
 
 void MailSender::deliverDueMail()
 {
-    const Outcome<std::vector<QueuedMail>> due = m_storage.dueMails(QDateTime::currentDateTimeUtc(), mailsPerRound);
+    const Outcome<std::vector<QueuedMail>> due = m_storage.outbox().due(QDateTime::currentDateTimeUtc(), mailsPerRound);
     if (!due.ok())
         return; // the database said why in the log; the next round tries again
     const std::function<bool()> cancelled = [this] { return stopping(); };
@@ -88,14 +89,14 @@ void MailSender::deliverDueMail()
                                                                 mail.mail.toAddress, message, m_timing.stepTimeout,
                                                                 cancelled);
         if (!failure) {
-            m_storage.markMailSent(mail.id);
+            m_storage.outbox().markSent(mail.id);
             continue;
         }
         const int failedAttempts = mail.attempts + 1;
         std::optional<QDateTime> nextAttempt;
         if (!failure->permanent && failedAttempts < m_timing.maxAttempts)
             nextAttempt = QDateTime::currentDateTimeUtc().addMSecs(retryDelay(m_timing, failedAttempts).count());
-        m_storage.recordMailFailure(mail.id, failure->error, nextAttempt);
+        m_storage.outbox().recordFailure(mail.id, failure->error, nextAttempt);
         qWarning("orax-service: mail #%lld not delivered: %s", mail.id, qPrintable(failure->error));
     }
 }

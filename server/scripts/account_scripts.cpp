@@ -10,6 +10,7 @@
 #include "http/script_request.h"
 #include "http/script_router.h"
 #include "http/service_error.h"
+#include "storage/accounts_store.h"
 #include "storage/storage.h"
 
 #include <httplib.h>
@@ -22,18 +23,18 @@ constexpr int maxUserNameLength = 200;
 
 const QString signInRefused = QStringLiteral("USERBAD;");
 
-void refuseSignIn(const QString &userName, Storage &storage, httplib::Response &response)
+void refuseSignIn(const QString &userName, AccountsStore &accounts, httplib::Response &response)
 {
-    if (!storage.recordLoginFailure(userName).ok())
+    if (!accounts.recordLoginFailure(userName).ok())
         return replyError(response, ServiceError::Storage, ReplyKind::Script);
     replyScript(response, signInRefused);
 }
 
 // The wait comes before the password is checked, and for right and wrong
 // passwords alike, so a guesser cannot learn the answer early by hanging up.
-void waitForPreviousFailures(Storage &storage, const QString &userName)
+void waitForPreviousFailures(AccountsStore &accounts, const QString &userName)
 {
-    const Outcome<int> failures = storage.loginFailures(userName);
+    const Outcome<int> failures = accounts.loginFailures(userName);
     if (failures.ok())
         std::this_thread::sleep_for(loginDelay(failures.value()));
 }
@@ -46,15 +47,16 @@ void startApp(const ScriptRequest &request, httplib::Response &response)
         return replyScript(response, signInRefused);
 
     Storage &storage = request.storage();
-    waitForPreviousFailures(storage, *userName);
-    const Outcome<std::optional<StoredAccount>> account = storage.findAccount(*userName);
+    AccountsStore accounts = storage.accounts();
+    waitForPreviousFailures(accounts, *userName);
+    const Outcome<std::optional<StoredAccount>> account = accounts.find(*userName);
     if (!account.ok())
         return replyError(response, account.error(), ReplyKind::Script);
     if (!account.value() || !passwordMatches(account.value()->passwordHash, *password))
-        return refuseSignIn(*userName, storage, response);
+        return refuseSignIn(*userName, accounts, response);
 
     const Outcome<QByteArray> cookie = startSession(storage, account.value()->id);
-    if (!cookie.ok() || !storage.clearLoginFailures(*userName).ok())
+    if (!cookie.ok() || !accounts.clearLoginFailures(*userName).ok())
         return replyError(response, ServiceError::Storage, ReplyKind::Script);
     response.set_header("Set-Cookie", cookie.value().toStdString());
     replyScript(response, QStringLiteral("USEROK;%1;%2").arg(account.value()->id).arg(account.value()->freeTag));

@@ -8,6 +8,7 @@
 #include "http/script_router.h"
 #include "http/service_error.h"
 #include "protocol/ReplyFormat.h"
+#include "storage/allowances_store.h"
 #include "storage/storage.h"
 
 #include <httplib.h>
@@ -20,7 +21,7 @@ void questionStatus(const ScriptRequest &request, httplib::Response &response)
     const Outcome<int> user = requireUser(request, QStringLiteral("num"));
     if (!user.ok())
         return replyError(response, user.error(), ReplyKind::Script);
-    const Outcome<std::optional<QuestionAllowance>> allowance = request.storage().questionAllowance(user.value());
+    const Outcome<std::optional<QuestionAllowance>> allowance = request.storage().allowances().find(user.value());
     if (!allowance.ok())
         return replyError(response, allowance.error(), ReplyKind::Script);
     if (!allowance.value())

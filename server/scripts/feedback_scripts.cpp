@@ -15,6 +15,7 @@
 #include "http/script_request.h"
 #include "http/script_router.h"
 #include "http/service_error.h"
+#include "storage/feedback_store.h"
 #include "storage/storage.h"
 
 #include <httplib.h>
@@ -157,7 +158,7 @@ void receiveForm(const ScriptRequest &request, httplib::Response &response)
         return;
     }
     const std::optional<int> rating = form.rating.isEmpty() ? std::nullopt : std::optional<int>(form.rating.toInt());
-    const Outcome<qint64> stored = request.storage().addFeedback({form.userId, form.topic, form.message, rating});
+    const Outcome<qint64> stored = request.storage().feedback().add({form.userId, form.topic, form.message, rating});
     if (!stored.ok())
         return replyError(response, stored.error(), ReplyKind::Page);
     replyPage(response, thanksPage(form));

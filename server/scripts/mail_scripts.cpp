@@ -9,6 +9,7 @@
 #include "http/script_router.h"
 #include "http/service_error.h"
 #include "mail/mail_message.h"
+#include "storage/outbox_store.h"
 #include "storage/storage.h"
 
 #include <QDateTime>
@@ -38,13 +39,13 @@ void sendAppMail(const ScriptRequest &request, httplib::Response &response, cons
         return replyError(response, ServiceError::BadRequest, ReplyKind::Script);
 
     const Outcome<int> recent =
-        request.storage().mailsQueuedSince(user.value(), QDateTime::currentDateTimeUtc().addDays(-1));
+        request.storage().outbox().queuedSince(user.value(), QDateTime::currentDateTimeUtc().addDays(-1));
     if (!recent.ok())
         return replyError(response, recent.error(), ReplyKind::Script);
     if (recent.value() >= maxMailsPerDay)
         return replyScript(response, QStringLiteral("LIMIT"));
 
-    const Outcome<qint64> queued = request.storage().queueMail({user.value(), *from, *friendName, *to});
+    const Outcome<qint64> queued = request.storage().outbox().queue({user.value(), *from, *friendName, *to});
     if (!queued.ok())
         return replyError(response, queued.error(), ReplyKind::Script);
     mailQueued();

@@ -8,6 +8,7 @@
 #include "http/script_request.h"
 #include "http/script_router.h"
 #include "http/service_error.h"
+#include "storage/content_store.h"
 #include "storage/storage.h"
 
 #include <httplib.h>
@@ -17,7 +18,7 @@ namespace {
 // Pages are looked up by item id in the database; the id never becomes a path.
 void servePage(const ScriptRequest &request, httplib::Response &response, const QString &itemId)
 {
-    const Outcome<std::optional<QString>> page = request.storage().page(itemId);
+    const Outcome<std::optional<QString>> page = request.storage().content().page(itemId);
     if (!page.ok())
         return replyError(response, page.error(), ReplyKind::Page);
     if (!page.value())

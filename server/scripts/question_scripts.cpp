@@ -17,6 +17,7 @@
 #include "http/script_router.h"
 #include "http/service_error.h"
 #include "protocol/ReplyFormat.h"
+#include "storage/questions_store.h"
 #include "storage/storage.h"
 
 #include <httplib.h>
@@ -70,7 +71,7 @@ QuestionOutcome byNumber(const ScriptRequest &request, int number)
 {
     if (number <= 0)
         return std::optional<StoredQuestion>();
-    return request.storage().question(number);
+    return request.storage().questions().byNumber(number);
 }
 
 // A passage set in progress: batch is the position the client wants next
@@ -83,7 +84,7 @@ std::optional<QuestionOutcome> nextInSet(const ScriptRequest &request)
     const auto setId = numberValue(request, QStringLiteral("batchid"));
     if (!position || !setId)
         return QuestionOutcome(ServiceError::BadRequest);
-    return request.storage().passageQuestion(*setId, *position);
+    return request.storage().questions().inPassage(*setId, *position);
 }
 
 // "na" and a blank subject are what the client sends when it means any.
@@ -95,7 +96,7 @@ QString unlessAny(const QString &value)
 QuestionOutcome pick(const ScriptRequest &request, QuestionPick pick, int userId)
 {
     pick.firstOfSetOnly = pick.type == QLatin1String("rc");
-    return request.storage().pickQuestion(pick, userId);
+    return request.storage().questions().pick(pick, userId);
 }
 
 // The question bank: a question of the subject and level band the student has

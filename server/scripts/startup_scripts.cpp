@@ -7,6 +7,7 @@
 #include "http/script_router.h"
 #include "http/service_error.h"
 #include "protocol/SafeFileName.h"
+#include "storage/content_store.h"
 #include "storage/storage.h"
 
 #include <httplib.h>
@@ -20,7 +21,7 @@ void show(const ScriptRequest &, httplib::Response &response)
 
 void checkFilesToDownload(const ScriptRequest &request, httplib::Response &response)
 {
-    const Outcome<QStringList> names = request.storage().pictureNames();
+    const Outcome<QStringList> names = request.storage().content().pictureNames();
     if (!names.ok())
         return replyError(response, names.error(), ReplyKind::Script);
     replyScript(response, names.value().join(QLatin1Char(',')));
@@ -33,7 +34,7 @@ void questionPicture(const ScriptRequest &request, httplib::Response &response, 
     const QString pictureName = QString::fromStdString(name);
     if (!protocol::isPlainFileName(pictureName))
         return replyError(response, ServiceError::NotFound, ReplyKind::Picture);
-    const Outcome<std::optional<StoredPicture>> picture = request.storage().picture(pictureName);
+    const Outcome<std::optional<StoredPicture>> picture = request.storage().content().picture(pictureName);
     if (!picture.ok())
         return replyError(response, picture.error(), ReplyKind::Picture);
     if (!picture.value())

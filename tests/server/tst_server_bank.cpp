@@ -4,6 +4,8 @@
 
 #include "service_fixture.h"
 
+#include "storage/accounts_store.h"
+#include "storage/allowances_store.h"
 #include "storage/storage.h"
 
 #include <QTemporaryDir>
@@ -75,12 +77,12 @@ void ServerBankTest::allowancesOfDemoAndNewAccounts()
 
 void ServerBankTest::usedQuestionsAreCounted()
 {
-    Storage &storage = m_service->service().storage();
-    QVERIFY(storage.addUsedQuestions(m_demo.userId, 3).ok());
-    QVERIFY(storage.addUsedQuestions(m_demo.userId, 720).ok());
+    AllowancesStore allowances = m_service->service().storage().allowances();
+    QVERIFY(allowances.addUsed(m_demo.userId, 3).ok());
+    QVERIFY(allowances.addUsed(m_demo.userId, 720).ok());
     QCOMPARE(status(m_demo), QByteArray("LEFT:711~~~723")); // more used than owned is reported as it is
     QCOMPARE(status(m_ann), QByteArray("LEFT:100~~~0"));
-    QCOMPARE(storage.addUsedQuestions(Storage::maxUserId, 1).error(), ServiceError::NotFound);
+    QCOMPARE(allowances.addUsed(AccountsStore::maxUserId, 1).error(), ServiceError::NotFound);
 
     // A restart sets the demo account's allowance again but keeps what was used.
     m_service.reset();

@@ -1,10 +1,8 @@
-// The question side of Storage: content-pack questions, passages and tests,
-// and the queries that choose a question for a request.
+#include "storage/questions_store.h"
 
-#include "storage/storage.h"
-#include "storage/storage_questions.h"
+#include "content/content_pack.h"
+#include "storage/database.h"
 
-#include <QDateTime>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -145,19 +143,6 @@ StoredQuestion questionFrom(const QSqlQuery &query)
     return stored;
 }
 
-} // namespace
-
-bool storeQuestionContent(const QSqlDatabase &db, const ContentPack &pack)
-{
-    QSet<int> passageIds;
-    for (const ContentPassage &passage : pack.passages)
-        passageIds.insert(passage.id);
-    return storePassages(db, pack.passages) && storeQuestions(db, pack.questions)
-        && removeMissingIds(db, "passages", "passage_id", passageIds) && storeTests(db, pack.tests);
-}
-
-namespace {
-
 Outcome<std::optional<StoredQuestion>> firstQuestion(std::optional<QSqlQuery> query)
 {
     if (!query)
@@ -169,18 +154,27 @@ Outcome<std::optional<StoredQuestion>> firstQuestion(std::optional<QSqlQuery> qu
 
 } // namespace
 
-Outcome<std::optional<StoredQuestion>> Storage::question(int number)
+bool QuestionsStore::storePackQuestions(const QSqlDatabase &db, const ContentPack &pack)
 {
-    const auto db = connection();
+    QSet<int> passageIds;
+    for (const ContentPassage &passage : pack.passages)
+        passageIds.insert(passage.id);
+    return storePassages(db, pack.passages) && storeQuestions(db, pack.questions)
+        && removeMissingIds(db, "passages", "passage_id", passageIds) && storeTests(db, pack.tests);
+}
+
+Outcome<std::optional<StoredQuestion>> QuestionsStore::byNumber(int number)
+{
+    const auto db = m_database.connection();
     if (!db)
         return ServiceError::Storage;
     return firstQuestion(
         runSql(*db, QStringLiteral("SELECT %1%2 WHERE q.question_id = ?").arg(questionColumns, questionSource), {number}));
 }
 
-Outcome<std::optional<StoredQuestion>> Storage::passageQuestion(int passageId, int position)
+Outcome<std::optional<StoredQuestion>> QuestionsStore::inPassage(int passageId, int position)
 {
-    const auto db = connection();
+    const auto db = m_database.connection();
     if (!db)
         return ServiceError::Storage;
     return firstQuestion(runSql(*db,
@@ -189,9 +183,9 @@ Outcome<std::optional<StoredQuestion>> Storage::passageQuestion(int passageId, i
                                 {passageId, position}));
 }
 
-Outcome<std::optional<StoredQuestion>> Storage::pickQuestion(const QuestionPick &pick, int userId)
+Outcome<std::optional<StoredQuestion>> QuestionsStore::pick(const QuestionPick &wanted, int userId)
 {
-    const auto db = connection();
+    const auto db = m_database.connection();
     if (!db)
         return ServiceError::Storage;
     // Every condition is always in the statement; an empty value switches it off.
@@ -204,8 +198,8 @@ Outcome<std::optional<StoredQuestion>> Storage::pickQuestion(const QuestionPick 
                        " ORDER BY RANDOM() LIMIT 1")
             .arg(questionColumns, questionSource);
     return firstQuestion(runSql(*db, sql,
-                                {notNull(pick.section), notNull(pick.section), notNull(pick.type), notNull(pick.type),
-                                 notNull(pick.subject), notNull(pick.subject),
-                                 pick.lowestLevel, pick.highestLevel, int(pick.bankOnly), int(pick.firstOfSetOnly),
-                                 userId}));
+                                {notNull(wanted.section), notNull(wanted.section), notNull(wanted.type),
+                                 notNull(wanted.type), notNull(wanted.subject), notNull(wanted.subject),
+                                 wanted.lowestLevel, wanted.highestLevel, int(wanted.bankOnly),
+                                 int(wanted.firstOfSetOnly), userId}));
 }
