@@ -28,6 +28,7 @@ private:
     void startService();
     QByteArray status(const SignedIn &user);
     QString dbPath() const { return m_dir->filePath("orax.db"); }
+    QString storageUrl() const { return QStringLiteral("sqlite:") + dbPath(); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ServiceUnderTest> m_service;
@@ -50,7 +51,7 @@ void ServerBankTest::cleanup()
 
 void ServerBankTest::startService()
 {
-    m_service = std::make_unique<ServiceUnderTest>(dbPath(), m_dir->filePath("pack"), [](ServiceOptions &options) {
+    m_service = std::make_unique<ServiceUnderTest>(storageUrl(), m_dir->filePath("pack"), [](ServiceOptions &options) {
         options.demoUser = DemoUser{"demo", "demo-pw"};
     });
     const auto error = m_service->start();
