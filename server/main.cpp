@@ -1,9 +1,10 @@
 // orax-service: the reference exam service the ORAX client talks to.
 
-#include "mail_message.h"
+#include "mail/mail_message.h"
 #include "orax_service.h"
 #include "service_options.h"
-#include "storage.h"
+#include "storage/outbox_store.h"
+#include "storage/storage.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -50,7 +51,7 @@ int listOutbox(const StorageUrl &url)
         complain(opening.error);
         return exitFailure;
     }
-    const Outcome<std::vector<QueuedMail>> mails = opening.storage->unsentMails();
+    const Outcome<std::vector<QueuedMail>> mails = opening.storage->outbox().unsent();
     if (!mails.ok()) {
         complain(QStringLiteral("cannot read the outbox of %1").arg(url.location));
         return exitFailure;

@@ -1,11 +1,16 @@
 #include "orax_service.h"
 
-#include "accounts.h"
-#include "content_loader.h"
-#include "credentials.h"
-#include "mail_sender.h"
-#include "scripts.h"
-#include "storage.h"
+#include "accounts/credentials.h"
+#include "accounts/registration.h"
+#include "content/content_loader.h"
+#include "http/script_router.h"
+#include "http/service_error.h"
+#include "mail/mail_sender.h"
+#include "scripts/scripts.h"
+#include "storage/accounts_store.h"
+#include "storage/allowances_store.h"
+#include "storage/content_store.h"
+#include "storage/storage.h"
 
 #include <httplib.h>
 
@@ -15,6 +20,18 @@ namespace {
 constexpr int demoOwnedQuestions = 711;
 // Large enough for the feedback form's longest message, fully percent-encoded.
 constexpr size_t maxRequestBody = 128 * 1024;
+
+// Reads the pack and stores it, replacing what the database held. Loading the
+// same pack twice leaves the database unchanged. Returns an error text on failure.
+std::optional<QString> loadContentPack(const QString &dir, Storage &storage)
+{
+    PackReading reading = readContentPack(dir);
+    if (!reading.pack)
+        return reading.error;
+    if (!storage.content().replaceWith(*reading.pack).ok())
+        return QStringLiteral("cannot store the content of %1 in the database").arg(dir);
+    return std::nullopt;
+}
 
 void replyInternalError(const httplib::Request &request, httplib::Response &response, std::exception_ptr)
 {
@@ -72,9 +89,9 @@ std::optional<QString> OraxService::ensureDemoUser()
         registerAccount(*m_storage, m_options.demoUser->name, m_options.demoUser->password);
     if (!created.ok() || created.value() == AccountCreation::Full)
         return QStringLiteral("cannot create the demo account");
-    const Outcome<std::optional<StoredAccount>> account = m_storage->findAccount(m_options.demoUser->name);
+    const Outcome<std::optional<StoredAccount>> account = m_storage->accounts().find(m_options.demoUser->name);
     if (!account.ok() || !account.value()
-        || !m_storage->setOwnedQuestions(account.value()->id, demoOwnedQuestions).ok())
+        || !m_storage->allowances().setOwned(account.value()->id, demoOwnedQuestions).ok())
         return QStringLiteral("cannot set the demo account's question allowance");
     return std::nullopt;
 }

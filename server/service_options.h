@@ -1,18 +1,13 @@
 #pragma once
 
-#include "mail_sender.h"
-#include "smtp_client.h"
+#include "mail/mail_sender.h"
+#include "mail/smtp_client.h"
+#include "storage/storage_url.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <optional>
-
-struct StorageUrl {
-    enum class Kind { Sqlite, Postgres };
-    Kind kind = Kind::Sqlite;
-    QString location; // the file path for SQLite, the whole URL for PostgreSQL
-};
 
 struct DemoUser {
     QString name;
@@ -41,8 +36,6 @@ struct OptionsResult {
 
 // Reads the service's command line (arguments[0] is the program).
 OptionsResult parseServiceOptions(const QStringList &arguments);
-
-std::optional<StorageUrl> parseStorageUrl(const QString &url);
 
 // smtp://HOST[:PORT], port 25 when none is given.
 std::optional<SmtpRelay> parseSmtpUrl(const QString &url);

@@ -1,5 +1,7 @@
 #include "service_fixture.h"
 
+#include "storage/storage_url.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -55,13 +57,16 @@ bool FixturePack::writeTo(const QString &dir) const
     return true;
 }
 
-ServiceUnderTest::ServiceUnderTest(const QString &dbPath, const QString &contentDir,
+ServiceUnderTest::ServiceUnderTest(const QString &storageUrl, const QString &contentDir,
                                    const std::function<void(ServiceOptions &)> &adjust)
 {
     ServiceOptions options;
     options.host = QStringLiteral("127.0.0.1");
     options.port = 0;
-    options.storage = StorageUrl{StorageUrl::Kind::Sqlite, dbPath};
+    if (const std::optional<StorageUrl> storage = parseStorageUrl(storageUrl))
+        options.storage = *storage;
+    else
+        m_storageUrlError = QStringLiteral("\"%1\" is not a storage URL").arg(storageUrl);
     options.contentDir = contentDir;
     options.threads = 4;
     if (adjust)
@@ -79,6 +84,8 @@ ServiceUnderTest::~ServiceUnderTest()
 
 std::optional<QString> ServiceUnderTest::start()
 {
+    if (!m_storageUrlError.isEmpty())
+        return m_storageUrlError;
     if (auto error = m_service->prepare())
         return error;
     m_thread = std::thread([this] {

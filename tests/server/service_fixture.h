@@ -30,8 +30,10 @@ struct FixturePack {
 // orax-service running in this process on a free loopback port.
 class ServiceUnderTest final {
 public:
+    // storageUrl is written as for --db ("sqlite:/tmp/x/orax.db") and read by
+    // the same parser, so a suite runs unchanged against another database.
     // adjust may change the options (a demo user, a mail relay) before the service is made.
-    ServiceUnderTest(const QString &dbPath, const QString &contentDir,
+    ServiceUnderTest(const QString &storageUrl, const QString &contentDir,
                      const std::function<void(ServiceOptions &)> &adjust = {});
     ~ServiceUnderTest();
 
@@ -45,6 +47,7 @@ public:
 
 private:
     std::unique_ptr<OraxService> m_service;
+    QString m_storageUrlError;
     std::thread m_thread;
     std::atomic<bool> m_serveEnded = false;
 };

@@ -2,8 +2,9 @@
 // check that ties a request's user to its session.
 
 #include "service_fixture.h"
-#include "script_request.h"
-#include "sessions.h"
+
+#include "accounts/sessions.h"
+#include "http/script_request.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -43,6 +44,7 @@ private slots:
 private:
     QByteArray signIn(const QByteArray &query, QByteArray *token = nullptr);
     QString dbPath() const { return m_dir->filePath("orax.db"); }
+    QString storageUrl() const { return QStringLiteral("sqlite:") + dbPath(); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ServiceUnderTest> m_service;
@@ -52,7 +54,7 @@ void ServerAccountsTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(FixturePack::standard().writeTo(m_dir->filePath("pack")));
-    m_service = std::make_unique<ServiceUnderTest>(dbPath(), m_dir->filePath("pack"));
+    m_service = std::make_unique<ServiceUnderTest>(storageUrl(), m_dir->filePath("pack"));
     const auto error = m_service->start();
     QVERIFY2(!error, qPrintable(error.value_or(QString())));
 }

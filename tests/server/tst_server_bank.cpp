@@ -3,7 +3,10 @@
 // allowances.
 
 #include "service_fixture.h"
-#include "storage.h"
+
+#include "storage/accounts_store.h"
+#include "storage/allowances_store.h"
+#include "storage/storage.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -25,6 +28,7 @@ private:
     void startService();
     QByteArray status(const SignedIn &user);
     QString dbPath() const { return m_dir->filePath("orax.db"); }
+    QString storageUrl() const { return QStringLiteral("sqlite:") + dbPath(); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ServiceUnderTest> m_service;
@@ -47,7 +51,7 @@ void ServerBankTest::cleanup()
 
 void ServerBankTest::startService()
 {
-    m_service = std::make_unique<ServiceUnderTest>(dbPath(), m_dir->filePath("pack"), [](ServiceOptions &options) {
+    m_service = std::make_unique<ServiceUnderTest>(storageUrl(), m_dir->filePath("pack"), [](ServiceOptions &options) {
         options.demoUser = DemoUser{"demo", "demo-pw"};
     });
     const auto error = m_service->start();
@@ -74,12 +78,12 @@ void ServerBankTest::allowancesOfDemoAndNewAccounts()
 
 void ServerBankTest::usedQuestionsAreCounted()
 {
-    Storage &storage = m_service->service().storage();
-    QVERIFY(storage.addUsedQuestions(m_demo.userId, 3).ok());
-    QVERIFY(storage.addUsedQuestions(m_demo.userId, 720).ok());
+    AllowancesStore allowances = m_service->service().storage().allowances();
+    QVERIFY(allowances.addUsed(m_demo.userId, 3).ok());
+    QVERIFY(allowances.addUsed(m_demo.userId, 720).ok());
     QCOMPARE(status(m_demo), QByteArray("LEFT:711~~~723")); // more used than owned is reported as it is
     QCOMPARE(status(m_ann), QByteArray("LEFT:100~~~0"));
-    QCOMPARE(storage.addUsedQuestions(Storage::maxUserId, 1).error(), ServiceError::NotFound);
+    QCOMPARE(allowances.addUsed(AccountsStore::maxUserId, 1).error(), ServiceError::NotFound);
 
     // A restart sets the demo account's allowance again but keeps what was used.
     m_service.reset();

@@ -50,6 +50,7 @@ private slots:
 private:
     std::optional<QString> startOnce(const QString &packDir);
     QString dbPath() const { return m_dir->filePath("data/orax.db"); }
+    QString storageUrl() const { return QStringLiteral("sqlite:") + dbPath(); }
     QString packDir() const { return m_dir->filePath("pack"); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -68,7 +69,7 @@ void ServerContentTest::cleanup()
 
 std::optional<QString> ServerContentTest::startOnce(const QString &dir)
 {
-    ServiceUnderTest service(dbPath(), dir);
+    ServiceUnderTest service(storageUrl(), dir);
     return service.start();
 }
 
@@ -92,7 +93,7 @@ void ServerContentTest::restartFollowsAChangedPack()
     QTemporaryDir newPack;
     QVERIFY(changed.writeTo(newPack.path()));
 
-    ServiceUnderTest service(dbPath(), newPack.path());
+    ServiceUnderTest service(storageUrl(), newPack.path());
     QCOMPARE(service.start(), std::nullopt);
     auto client = service.client();
     QCOMPARE(get(client, "/check_files_to_dl.asp").body, QByteArray("angle.gif,new.gif,tiny-1.gif"));
@@ -159,7 +160,7 @@ void ServerContentTest::builtDemoPackIsServed()
     const QStringList pictures = QDir(demo.filePath("gifs")).entryList({"*.gif", "*.jpg"}, QDir::Files, QDir::Name);
     const QStringList pages = QDir(demo.filePath("pages")).entryList({"*.html"}, QDir::Files);
     QVERIFY2(!pictures.isEmpty(), "build the orax_demo_content target first");
-    ServiceUnderTest service(dbPath(), demo.path());
+    ServiceUnderTest service(storageUrl(), demo.path());
     QCOMPARE(service.start(), std::nullopt);
     auto client = service.client();
 
@@ -213,7 +214,7 @@ void ServerContentTest::demoPagesAnswerTheirAddresses()
     for (const char *external : {"http:", "https:", "src=", "<link", "@import"})
         QVERIFY2(!html.contains(external), external);
 
-    ServiceUnderTest service(dbPath(), ORAX_CONTENT_DIR);
+    ServiceUnderTest service(storageUrl(), ORAX_CONTENT_DIR);
     QCOMPARE(service.start(), std::nullopt);
     auto client = service.client();
     const Reply reply = get(client, target);

@@ -3,7 +3,7 @@
 // and picture checked through the pack reader, and enough questions for the
 // demo tests, every level and the question bank.
 
-#include "content_loader.h"
+#include "content/content_loader.h"
 
 #include <QFile>
 #include <QJsonArray>

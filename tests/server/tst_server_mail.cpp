@@ -118,6 +118,7 @@ private:
     QByteArray send(const QByteArray &query, const QByteArray &cookie);
     QVariantList outboxRow(const char *columns);
     QString dbPath() const { return m_dir->filePath("orax.db"); }
+    QString storageUrl() const { return QStringLiteral("sqlite:") + dbPath(); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ServiceUnderTest> m_service;
@@ -139,7 +140,7 @@ void ServerMailTest::cleanup()
 
 void ServerMailTest::startService(int relayPort)
 {
-    m_service = std::make_unique<ServiceUnderTest>(dbPath(), m_dir->filePath("pack"), [relayPort](ServiceOptions &o) {
+    m_service = std::make_unique<ServiceUnderTest>(storageUrl(), m_dir->filePath("pack"), [relayPort](ServiceOptions &o) {
         if (relayPort != 0)
             o.smtp = SmtpRelay{"127.0.0.1", relayPort};
         o.mailTiming.firstRetry = 50ms;

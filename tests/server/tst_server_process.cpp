@@ -106,7 +106,7 @@ void ServerProcessTest::listOutboxPrintsWaitingMailAndExits()
     QVERIFY(FixturePack::standard().writeTo(dir.filePath("pack")));
     int annId = 0;
     {
-        ServiceUnderTest service(dbPath, dir.filePath("pack")); // no relay: mail stays queued
+        ServiceUnderTest service("sqlite:" + dbPath, dir.filePath("pack")); // no relay: mail stays queued
         QCOMPARE(service.start(), std::nullopt);
         auto client = service.client();
         const auto ann = signIn(client, "ann", "pw-ann");

@@ -105,6 +105,7 @@ private:
     }
     void answered(int questionId);
     QString dbPath() const { return m_dir->filePath("orax.db"); }
+    QString storageUrl() const { return QStringLiteral("sqlite:") + dbPath(); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ServiceUnderTest> m_service;
@@ -116,7 +117,7 @@ void ServerQuestionsTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(questionPack().writeTo(m_dir->filePath("pack")));
-    m_service = std::make_unique<ServiceUnderTest>(dbPath(), m_dir->filePath("pack"));
+    m_service = std::make_unique<ServiceUnderTest>(storageUrl(), m_dir->filePath("pack"));
     const auto error = m_service->start();
     QVERIFY2(!error, qPrintable(error.value_or(QString())));
     auto client = m_service->client();
@@ -341,7 +342,7 @@ void ServerQuestionsTest::reloadFollowsTheChangedPack()
     changed.files.remove("tests/fixture.json");
     QTemporaryDir pack;
     QVERIFY(changed.writeTo(pack.path()));
-    m_service = std::make_unique<ServiceUnderTest>(dbPath(), pack.path());
+    m_service = std::make_unique<ServiceUnderTest>(storageUrl(), pack.path());
     QCOMPARE(m_service->start(), std::nullopt);
 
     QCOMPARE(ask("num=201&userid=%U%"), QByteArray("EMPTY"));
@@ -387,7 +388,7 @@ void ServerQuestionsTest::badPacksAreRefusedAndLoseNothing()
     QTemporaryDir pack;
     QVERIFY(bad.writeTo(pack.path()));
 
-    ServiceUnderTest service(dbPath(), pack.path());
+    ServiceUnderTest service(storageUrl(), pack.path());
     const std::optional<QString> error = service.start();
     QVERIFY(error);
     QVERIFY2(error->contains("fixture.json") && error->contains(mentions), qPrintable(*error));

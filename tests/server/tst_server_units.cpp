@@ -1,10 +1,10 @@
 // The service's pure pieces: the sign-in delay policy, query and form
 // decoding, the command line, mail address checks and the mail retry policy.
 
-#include "login_delay.h"
-#include "mail_message.h"
-#include "mail_sender.h"
-#include "script_request.h"
+#include "accounts/login_delay.h"
+#include "http/script_request.h"
+#include "mail/mail_message.h"
+#include "mail/mail_sender.h"
 #include "service_options.h"
 
 #include <QTest>

@@ -1,0 +1,43 @@
+#include "accounts/sessions.h"
+
+#include "accounts/credentials.h"
+#include "http/script_request.h"
+#include "storage/sessions_store.h"
+#include "storage/storage.h"
+
+Outcome<QByteArray> startSession(Storage &storage, int userId)
+{
+    const QByteArray token = newSessionToken();
+    const Outcome<Done> stored = storage.sessions().add(sessionTokenHash(token), userId);
+    if (!stored.ok())
+        return stored.error();
+    return QByteArray(sessionCookieName) + '=' + token + "; Path=/; HttpOnly";
+}
+
+Outcome<int> requireUser(const ScriptRequest &request, const QString &key)
+{
+    const std::optional<QString> named = request.value(key);
+    if (!named)
+        return ServiceError::BadRequest;
+    const std::optional<QByteArray> token = request.cookie(sessionCookieName);
+    if (!token || token->isEmpty())
+        return ServiceError::NotSignedIn;
+    const Outcome<std::optional<int>> sessionUser = request.storage().sessions().userOf(sessionTokenHash(*token));
+    if (!sessionUser.ok())
+        return sessionUser.error();
+    if (!sessionUser.value())
+        return ServiceError::NotSignedIn;
+    bool isNumber = false;
+    const int namedId = named->toInt(&isNumber);
+    if (!isNumber || namedId != *sessionUser.value())
+        return ServiceError::WrongUser;
+    return namedId;
+}
+
+QByteArray sessionFormToken(const ScriptRequest &request, const QByteArray &purpose)
+{
+    const std::optional<QByteArray> token = request.cookie(sessionCookieName);
+    if (!token || token->isEmpty())
+        return QByteArray();
+    return formToken(*token, purpose);
+}

@@ -1,0 +1,103 @@
+#include "http/script_request.h"
+
+#include <QList>
+
+#include <httplib.h>
+
+namespace {
+
+enum class Plus { IsPlus, IsSpace };
+
+QString decoded(std::string_view text, Plus plus)
+{
+    QByteArray bytes(text.data(), qsizetype(text.size()));
+    if (plus == Plus::IsSpace)
+        bytes.replace('+', ' ');
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(bytes));
+}
+
+QueryValues splitPairs(std::string_view pairs, Plus plus)
+{
+    QueryValues values;
+    while (!pairs.empty()) {
+        const size_t ampersand = pairs.find('&');
+        const std::string_view pair = pairs.substr(0, ampersand);
+        const size_t equals = pair.find('=');
+        if (!pair.empty()) {
+            if (equals == std::string_view::npos)
+                values.emplace_back(decoded(pair, plus), QString());
+            else
+                values.emplace_back(decoded(pair.substr(0, equals), plus), decoded(pair.substr(equals + 1), plus));
+        }
+        if (ampersand == std::string_view::npos)
+            break;
+        pairs.remove_prefix(ampersand + 1);
+    }
+    return values;
+}
+
+bool isFormPost(const httplib::Request &request)
+{
+    const std::string type = request.get_header_value("Content-Type");
+    return request.method == "POST" && type.rfind("application/x-www-form-urlencoded", 0) == 0;
+}
+
+// Cookie header: "a=1; ORAXSESSION=abc".
+std::optional<QByteArray> cookieIn(const QByteArray &header, const QByteArray &name)
+{
+    for (const QByteArray &pair : header.split(';')) {
+        const QByteArray trimmed = pair.trimmed();
+        const qsizetype equals = trimmed.indexOf('=');
+        if (equals > 0 && trimmed.left(equals) == name)
+            return trimmed.mid(equals + 1);
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QueryValues parseQuery(std::string_view target)
+{
+    const size_t question = target.find('?');
+    if (question == std::string_view::npos)
+        return {};
+    return splitPairs(target.substr(question + 1), Plus::IsPlus);
+}
+
+QueryValues parseForm(std::string_view body)
+{
+    return splitPairs(body, Plus::IsSpace);
+}
+
+ScriptRequest::ScriptRequest(const httplib::Request &request, Storage &storage)
+    : m_request(request)
+    , m_storage(storage)
+    , m_query(request.method == "POST" ? (isFormPost(request) ? parseForm(request.body) : QueryValues())
+                                       : parseQuery(request.target))
+{
+}
+
+std::optional<QString> ScriptRequest::value(const QString &key) const
+{
+    for (const auto &[name, value] : m_query) {
+        if (name == key)
+            return value;
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> ScriptRequest::cookie(const QByteArray &name) const
+{
+    const size_t headers = m_request.get_header_value_count("Cookie");
+    for (size_t index = 0; index < headers; ++index) {
+        const std::string header = m_request.get_header_value("Cookie", index);
+        if (auto found = cookieIn(QByteArray::fromStdString(header), name))
+            return found;
+    }
+    return std::nullopt;
+}
+
+std::string ScriptRequest::pathMatch(size_t group) const
+{
+    return group < m_request.matches.size() ? m_request.matches[group].str() : std::string();
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+
+class ScriptRouter;
+
+// One group of scripts per file.
+void addStartupScripts(ScriptRouter &router);  // show.asp, check_files_to_dl.asp, tests/gifs/
+void addAccountScripts(ScriptRouter &router);  // start_app.asp, create_orax_logon.asp
+void addPageScripts(ScriptRouter &router);     // test_page.asp, products.asp, contact.asp, freedemo.asp, reader.asp
+void addFeedbackScripts(ScriptRouter &router); // feedback_orax.asp (GET the form, POST it back)
+void addBankScripts(ScriptRouter &router);     // get_question_status.asp
+void addQuestionScripts(ScriptRouter &router); // get_me_question.asp
+// send_app_mail.aspx; mailQueued is called after a mail is stored, to wake the sender.
+void addMailScripts(ScriptRouter &router, std::function<void()> mailQueued);

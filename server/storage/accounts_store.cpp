@@ -1,0 +1,111 @@
+#include "storage/accounts_store.h"
+
+#include "storage/allowances_store.h"
+#include "storage/database.h"
+#include "storage/stored_values.h"
+
+#include <QSqlQuery>
+
+namespace {
+
+constexpr int accountInsertAttempts = 3;
+
+bool nameExists(const QSqlDatabase &db, const QString &userName, bool *exists)
+{
+    auto query = runSql(db, QStringLiteral("SELECT 1 FROM users WHERE user_name = ?"), {userName});
+    if (!query)
+        return false;
+    *exists = query->next();
+    return true;
+}
+
+// Ids are handed out in order, so the range is full once the highest id is taken.
+std::optional<int> insertAccount(const QSqlDatabase &db, const QString &userName, const QByteArray &passwordHash)
+{
+    auto query = runSql(db,
+                        QStringLiteral("INSERT INTO users (id, user_name, password_hash, free_tag, created_at)"
+                                       " SELECT COALESCE(MAX(id), 0) + 1, ?, ?, '0', ? FROM users"
+                                       " HAVING COALESCE(MAX(id), 0) < ?"),
+                        {userName, hashText(passwordHash), storedNow(), AccountsStore::maxUserId});
+    if (!query)
+        return std::nullopt;
+    return query->numRowsAffected();
+}
+
+} // namespace
+
+Outcome<AccountCreation> AccountsStore::create(const QString &userName, const QByteArray &passwordHash)
+{
+    const auto db = m_database.connection();
+    if (!db)
+        return ServiceError::Storage;
+    for (int attempt = 0; attempt < accountInsertAttempts; ++attempt) {
+        // The account and its allowance are one change: no account ever lacks one.
+        Transaction transaction(*db);
+        if (!transaction.begun())
+            return ServiceError::Storage;
+        bool exists = false;
+        if (!nameExists(*db, userName, &exists))
+            return ServiceError::Storage;
+        if (exists)
+            return AccountCreation::NameTaken;
+        if (const auto inserted = insertAccount(*db, userName, passwordHash)) {
+            if (*inserted == 0)
+                return AccountCreation::Full;
+            if (!AllowancesStore::grantDefault(*db, userName) || !transaction.commit())
+                return ServiceError::Storage;
+            return AccountCreation::Created;
+        }
+        // Another worker took the same name or the same id at the same moment: look again.
+    }
+    return ServiceError::Storage;
+}
+
+Outcome<std::optional<StoredAccount>> AccountsStore::find(const QString &userName)
+{
+    const auto db = m_database.connection();
+    if (!db)
+        return ServiceError::Storage;
+    auto query = runSql(*db, QStringLiteral("SELECT id, password_hash, free_tag FROM users WHERE user_name = ?"),
+                        {userName});
+    if (!query)
+        return ServiceError::Storage;
+    if (!query->next())
+        return std::optional<StoredAccount>();
+    return std::optional<StoredAccount>(
+        StoredAccount{query->value(0).toInt(), query->value(1).toString().toLatin1(), query->value(2).toString()});
+}
+
+Outcome<int> AccountsStore::loginFailures(const QString &userName)
+{
+    const auto db = m_database.connection();
+    if (!db)
+        return ServiceError::Storage;
+    auto query = runSql(*db, QStringLiteral("SELECT failures FROM login_failures WHERE user_name = ?"), {userName});
+    if (!query)
+        return ServiceError::Storage;
+    return query->next() ? query->value(0).toInt() : 0;
+}
+
+Outcome<Done> AccountsStore::recordLoginFailure(const QString &userName)
+{
+    const auto db = m_database.connection();
+    if (!db)
+        return ServiceError::Storage;
+    if (!runSql(*db,
+                QStringLiteral("INSERT INTO login_failures (user_name, failures, last_failure_at) VALUES (?, 1, ?)"
+                               " ON CONFLICT (user_name) DO UPDATE"
+                               " SET failures = login_failures.failures + 1,"
+                               " last_failure_at = excluded.last_failure_at"),
+                {userName, storedNow()}))
+        return ServiceError::Storage;
+    return Done();
+}
+
+Outcome<Done> AccountsStore::clearLoginFailures(const QString &userName)
+{
+    const auto db = m_database.connection();
+    if (!db || !runSql(*db, QStringLiteral("DELETE FROM login_failures WHERE user_name = ?"), {userName}))
+        return ServiceError::Storage;
+    return Done();
+}

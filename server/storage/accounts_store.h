@@ -1,0 +1,38 @@
+#pragma once
+
+#include "outcome.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class Database;
+
+struct StoredAccount {
+    int id = 0;
+    QByteArray passwordHash;
+    QString freeTag;
+};
+
+enum class AccountCreation { Created, NameTaken, Full };
+
+// Accounts, and the failed sign-ins counted per user name.
+class AccountsStore final {
+public:
+    // The client holds user ids in 16 bits.
+    static constexpr int maxUserId = 32767;
+
+    explicit AccountsStore(Database &database) : m_database(database) {}
+
+    // The account and its default question allowance are stored together.
+    Outcome<AccountCreation> create(const QString &userName, const QByteArray &passwordHash);
+    Outcome<std::optional<StoredAccount>> find(const QString &userName);
+
+    Outcome<int> loginFailures(const QString &userName);
+    Outcome<Done> recordLoginFailure(const QString &userName);
+    Outcome<Done> clearLoginFailures(const QString &userName);
+
+private:
+    Database &m_database;
+};

@@ -1,0 +1,115 @@
+#include "storage/database.h"
+
+#include <QAtomicInteger>
+#include <QSqlDriver>
+#include <QSqlError>
+
+namespace {
+
+constexpr int busyTimeoutMs = 10000;
+
+QAtomicInteger<quint64> nextDatabaseSerial;
+QAtomicInteger<quint64> nextThreadSerial;
+
+// A number per thread that is never reused, unlike native thread ids, so a new
+// thread never picks up the connection of a thread that has ended.
+quint64 threadSerial()
+{
+    thread_local const quint64 serial = nextThreadSerial.fetchAndAddRelaxed(1);
+    return serial;
+}
+
+void logSqlError(const char *what, const QSqlError &error)
+{
+    qWarning("orax-service: %s: %s", what, qPrintable(error.text()));
+}
+
+} // namespace
+
+Database::Database(StorageUrl url)
+    : m_url(std::move(url))
+    , m_namePrefix(QStringLiteral("orax-%1-").arg(nextDatabaseSerial.fetchAndAddRelaxed(1)))
+{
+}
+
+Database::~Database()
+{
+    // Worker threads have ended by now; dropping the registrations closes the files.
+    const QMutexLocker locker(&m_namesLock);
+    for (const QString &name : std::as_const(m_names))
+        QSqlDatabase::removeDatabase(name);
+}
+
+std::optional<QSqlDatabase> Database::connection()
+{
+    const QString name = m_namePrefix + QString::number(threadSerial());
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isOpen())
+            return db;
+    } else {
+        const QMutexLocker locker(&m_namesLock);
+        m_names << name;
+    }
+    QSqlDatabase db = openConnection(name);
+    if (!db.isOpen())
+        return std::nullopt;
+    return db;
+}
+
+QSqlDatabase Database::openConnection(const QString &name)
+{
+    QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                                   : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    db.setDatabaseName(m_url.location);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
+    if (!db.open()) {
+        logSqlError("cannot open the database", db.lastError());
+        return db;
+    }
+    // Readers then never wait for the writer, which matters with many workers.
+    if (!runSql(db, QStringLiteral("PRAGMA journal_mode=WAL")) || !runSql(db, QStringLiteral("PRAGMA foreign_keys=ON")))
+        db.close();
+    return db;
+}
+
+std::optional<QSqlQuery> runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+        qWarning("orax-service: cannot prepare \"%s\": %s", qPrintable(sql), qPrintable(query.lastError().text()));
+        return std::nullopt;
+    }
+    for (const QVariant &value : values)
+        query.addBindValue(value);
+    if (!query.exec()) {
+        qWarning("orax-service: \"%s\" failed: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+        return std::nullopt;
+    }
+    return query;
+}
+
+Transaction::Transaction(QSqlDatabase db)
+    : m_db(std::move(db))
+{
+    m_begun = m_db.transaction();
+    if (!m_begun)
+        logSqlError("cannot begin a transaction", m_db.lastError());
+}
+
+Transaction::~Transaction()
+{
+    if (m_begun && !m_done)
+        m_db.rollback();
+}
+
+bool Transaction::commit()
+{
+    if (!m_begun || m_done)
+        return false;
+    m_done = m_db.commit();
+    if (!m_done)
+        logSqlError("cannot commit", m_db.lastError());
+    return m_done;
+}

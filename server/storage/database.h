@@ -1,0 +1,54 @@
+#pragma once
+
+#include "storage/storage_url.h"
+
+#include <QMutex>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariantList>
+
+#include <optional>
+
+// Hands out one Qt SQL connection per thread: a connection may only be used by
+// the thread that opened it, and the HTTP front answers on many threads.
+class Database final {
+public:
+    explicit Database(StorageUrl url);
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    // This thread's connection, opened on first use; empty when it cannot be opened.
+    std::optional<QSqlDatabase> connection();
+    StorageUrl::Kind kind() const { return m_url.kind; }
+
+private:
+    QSqlDatabase openConnection(const QString &name);
+
+    StorageUrl m_url;
+    QString m_namePrefix;
+    QMutex m_namesLock;
+    QStringList m_names;
+};
+
+// Prepares, binds every value as a parameter and runs one statement.
+// Failures are logged with the statement but never with the values.
+std::optional<QSqlQuery> runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+
+// Rolls back unless commit() succeeded.
+class Transaction final {
+public:
+    explicit Transaction(QSqlDatabase db);
+    ~Transaction();
+    Transaction(const Transaction &) = delete;
+    Transaction &operator=(const Transaction &) = delete;
+
+    bool begun() const { return m_begun; }
+    bool commit();
+
+private:
+    QSqlDatabase m_db;
+    bool m_begun = false;
+    bool m_done = false;
+};

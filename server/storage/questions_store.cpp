@@ -1,0 +1,205 @@
+#include "storage/questions_store.h"
+
+#include "content/content_pack.h"
+#include "storage/database.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+namespace {
+
+constexpr int storedChoices = 5;
+
+// Deletes the rows whose integer key the pack no longer has. The table and
+// column are constants of this file, never input.
+bool removeMissingIds(const QSqlDatabase &db, const char *table, const char *keyColumn, const QSet<int> &kept)
+{
+    const QString tableName = QLatin1String(table);
+    const QString key = QLatin1String(keyColumn);
+    auto existing = runSql(db, QStringLiteral("SELECT %1 FROM %2").arg(key, tableName));
+    if (!existing)
+        return false;
+    QList<int> stale;
+    while (existing->next()) {
+        if (!kept.contains(existing->value(0).toInt()))
+            stale << existing->value(0).toInt();
+    }
+    for (int id : std::as_const(stale)) {
+        if (!runSql(db, QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(tableName, key), {id}))
+            return false;
+    }
+    return true;
+}
+
+bool storePassages(const QSqlDatabase &db, const std::vector<ContentPassage> &passages)
+{
+    for (const ContentPassage &passage : passages) {
+        if (!runSql(db,
+                    QStringLiteral("INSERT INTO passages (passage_id, body) VALUES (?, ?)"
+                                   " ON CONFLICT (passage_id) DO UPDATE SET body = excluded.body"
+                                   " WHERE passages.body <> excluded.body"),
+                    {passage.id, passage.text}))
+            return false;
+    }
+    return true;
+}
+
+// Qt binds a null text as SQL NULL; the text columns hold "" for "none".
+QString notNull(const QString &text)
+{
+    return text.isNull() ? QString("") : text;
+}
+
+QVariantList questionValues(const ContentQuestion &question)
+{
+    QVariantList values = {question.number, question.section, question.type,           question.subject,
+                           question.level,  question.text,    int(question.choices.size())};
+    for (int index = 0; index < storedChoices; ++index)
+        values << notNull(question.choices.value(index));
+    values << question.correct << notNull(question.explanation) << question.passage << question.position;
+    return values;
+}
+
+// An unchanged question is not written again, so loading the same pack twice
+// writes nothing.
+bool storeQuestions(const QSqlDatabase &db, const std::vector<ContentQuestion> &questions)
+{
+    static const QString upsert = QStringLiteral(
+        "INSERT INTO questions (question_id, section, question_type, subject, level, body, choice_count,"
+        " choice1, choice2, choice3, choice4, choice5, correct_choice, explanation, passage_id, passage_position)"
+        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"
+        " ON CONFLICT (question_id) DO UPDATE SET section = excluded.section,"
+        " question_type = excluded.question_type, subject = excluded.subject, level = excluded.level,"
+        " body = excluded.body, choice_count = excluded.choice_count, choice1 = excluded.choice1,"
+        " choice2 = excluded.choice2, choice3 = excluded.choice3, choice4 = excluded.choice4,"
+        " choice5 = excluded.choice5, correct_choice = excluded.correct_choice,"
+        " explanation = excluded.explanation, passage_id = excluded.passage_id,"
+        " passage_position = excluded.passage_position"
+        " WHERE (questions.section, questions.question_type, questions.subject, questions.level, questions.body,"
+        " questions.choice_count, questions.choice1, questions.choice2, questions.choice3, questions.choice4,"
+        " questions.choice5, questions.correct_choice, questions.explanation, questions.passage_id,"
+        " questions.passage_position) <> (excluded.section, excluded.question_type, excluded.subject,"
+        " excluded.level, excluded.body, excluded.choice_count, excluded.choice1, excluded.choice2,"
+        " excluded.choice3, excluded.choice4, excluded.choice5, excluded.correct_choice, excluded.explanation,"
+        " excluded.passage_id, excluded.passage_position)");
+    QSet<int> kept;
+    for (const ContentQuestion &question : questions) {
+        if (!runSql(db, upsert, questionValues(question)))
+            return false;
+        kept.insert(question.number);
+    }
+    return removeMissingIds(db, "questions", "question_id", kept);
+}
+
+bool storeTests(const QSqlDatabase &db, const std::vector<ContentTest> &tests)
+{
+    QSet<int> kept;
+    for (const ContentTest &test : tests) {
+        kept.insert(test.id);
+    }
+    // Names are unique, so tests that are going away must go before one of
+    // them hands its name to another id.
+    if (!removeMissingIds(db, "tests", "test_id", kept))
+        return false;
+    for (const ContentTest &test : tests) {
+        if (!runSql(db,
+                    QStringLiteral("INSERT INTO tests (test_id, test_name, type_code, question_list)"
+                                   " VALUES (?, ?, ?, ?) ON CONFLICT (test_id) DO UPDATE"
+                                   " SET test_name = excluded.test_name, type_code = excluded.type_code,"
+                                   " question_list = excluded.question_list"
+                                   " WHERE (tests.test_name, tests.type_code, tests.question_list)"
+                                   " <> (excluded.test_name, excluded.type_code, excluded.question_list)"),
+                    {test.id, test.name, test.typeCode, test.questionList}))
+            return false;
+    }
+    return true;
+}
+
+const QString questionColumns = QStringLiteral(
+    "q.question_id, q.section, q.question_type, q.subject, q.level, q.body, q.choice_count,"
+    " q.choice1, q.choice2, q.choice3, q.choice4, q.choice5, q.correct_choice, q.explanation,"
+    " q.passage_id, q.passage_position, COALESCE(p.body, '')");
+const QString questionSource =
+    QStringLiteral(" FROM questions q LEFT JOIN passages p ON p.passage_id = q.passage_id");
+
+StoredQuestion questionFrom(const QSqlQuery &query)
+{
+    StoredQuestion stored;
+    ContentQuestion &question = stored.question;
+    question.number = query.value(0).toInt();
+    question.section = query.value(1).toString();
+    question.type = query.value(2).toString();
+    question.subject = query.value(3).toString();
+    question.level = query.value(4).toInt();
+    question.text = query.value(5).toString();
+    const int choiceCount = query.value(6).toInt();
+    for (int index = 0; index < choiceCount && index < storedChoices; ++index)
+        question.choices << query.value(7 + index).toString();
+    question.correct = query.value(12).toInt();
+    question.explanation = query.value(13).toString();
+    question.passage = query.value(14).toInt();
+    question.position = query.value(15).toInt();
+    stored.passageText = query.value(16).toString();
+    return stored;
+}
+
+Outcome<std::optional<StoredQuestion>> firstQuestion(std::optional<QSqlQuery> query)
+{
+    if (!query)
+        return ServiceError::Storage;
+    if (!query->next())
+        return std::optional<StoredQuestion>();
+    return std::optional<StoredQuestion>(questionFrom(*query));
+}
+
+} // namespace
+
+bool QuestionsStore::storePackQuestions(const QSqlDatabase &db, const ContentPack &pack)
+{
+    QSet<int> passageIds;
+    for (const ContentPassage &passage : pack.passages)
+        passageIds.insert(passage.id);
+    return storePassages(db, pack.passages) && storeQuestions(db, pack.questions)
+        && removeMissingIds(db, "passages", "passage_id", passageIds) && storeTests(db, pack.tests);
+}
+
+Outcome<std::optional<StoredQuestion>> QuestionsStore::byNumber(int number)
+{
+    const auto db = m_database.connection();
+    if (!db)
+        return ServiceError::Storage;
+    return firstQuestion(
+        runSql(*db, QStringLiteral("SELECT %1%2 WHERE q.question_id = ?").arg(questionColumns, questionSource), {number}));
+}
+
+Outcome<std::optional<StoredQuestion>> QuestionsStore::inPassage(int passageId, int position)
+{
+    const auto db = m_database.connection();
+    if (!db)
+        return ServiceError::Storage;
+    return firstQuestion(runSql(*db,
+                                QStringLiteral("SELECT %1%2 WHERE q.passage_id = ? AND q.passage_position = ?")
+                                    .arg(questionColumns, questionSource),
+                                {passageId, position}));
+}
+
+Outcome<std::optional<StoredQuestion>> QuestionsStore::pick(const QuestionPick &wanted, int userId)
+{
+    const auto db = m_database.connection();
+    if (!db)
+        return ServiceError::Storage;
+    // Every condition is always in the statement; an empty value switches it off.
+    const QString sql =
+        QStringLiteral("SELECT %1%2 WHERE (? = '' OR q.section = ?) AND (? = '' OR q.question_type = ?)"
+                       " AND (? = '' OR q.subject = ?) AND q.level BETWEEN ? AND ?"
+                       " AND (? = 0 OR (q.question_type <> 'rc' AND q.section <> 'a'))"
+                       " AND (? = 0 OR q.passage_position = 1)"
+                       " AND NOT EXISTS (SELECT 1 FROM answers a WHERE a.user_id = ? AND a.question_id = q.question_id)"
+                       " ORDER BY RANDOM() LIMIT 1")
+            .arg(questionColumns, questionSource);
+    return firstQuestion(runSql(*db, sql,
+                                {notNull(wanted.section), notNull(wanted.section), notNull(wanted.type),
+                                 notNull(wanted.type), notNull(wanted.subject), notNull(wanted.subject),
+                                 wanted.lowestLevel, wanted.highestLevel, int(wanted.bankOnly),
+                                 int(wanted.firstOfSetOnly), userId}));
+}

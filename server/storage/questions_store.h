@@ -1,0 +1,50 @@
+#pragma once
+
+#include "content/question_content.h"
+#include "outcome.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <optional>
+
+class Database;
+struct ContentPack;
+
+// A question ready to be sent: the question plus its passage text when it
+// belongs to a passage set.
+struct StoredQuestion {
+    ContentQuestion question;
+    QString passageText;
+};
+
+// What a request asks for when it names no question: empty fields match anything.
+struct QuestionPick {
+    QString section;
+    QString type;
+    QString subject;
+    int lowestLevel = 1;
+    int highestLevel = 5;
+    bool bankOnly = false;      // leave out what the bank cannot show (passage sets, essays)
+    bool firstOfSetOnly = false; // passage sets start at their first question
+};
+
+// The content pack's questions, reading passages and tests, and the queries
+// that choose a question for a request. Each question comes with its passage
+// when it is in a set.
+class QuestionsStore final {
+public:
+    explicit QuestionsStore(Database &database) : m_database(database) {}
+
+    Outcome<std::optional<StoredQuestion>> byNumber(int number);
+    Outcome<std::optional<StoredQuestion>> inPassage(int passageId, int position);
+    // A random question matching the pick that the user has not answered yet.
+    Outcome<std::optional<StoredQuestion>> pick(const QuestionPick &wanted, int userId);
+
+    // Stores the pack's passages, questions and tests inside the caller's
+    // transaction, removing those the pack no longer has. False on any failure.
+    static bool storePackQuestions(const QSqlDatabase &db, const ContentPack &pack);
+
+private:
+    Database &m_database;
+};

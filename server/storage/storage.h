@@ -1,0 +1,44 @@
+#pragma once
+
+#include "storage/database.h"
+#include "storage/storage_url.h"
+
+#include <QString>
+
+#include <memory>
+
+class AccountsStore;
+class AllowancesStore;
+class ContentStore;
+class FeedbackStore;
+class OutboxStore;
+class QuestionsStore;
+class SessionsStore;
+
+// Everything the service keeps. Each area has a store of its own that holds
+// all of that area's SQL (no SQL exists outside the stores and the schema);
+// callers ask for the store of their area and include its header:
+//   request.storage().accounts().find(userName)
+// Stores are small handles on the one Database and safe to use from any thread.
+class Storage final {
+public:
+    struct Opening {
+        std::unique_ptr<Storage> storage;
+        QString error;
+    };
+    // Opens (creating a SQLite file and its folder if needed) and migrates.
+    static Opening open(const StorageUrl &url);
+
+    AccountsStore accounts();
+    SessionsStore sessions();
+    ContentStore content();
+    QuestionsStore questions();
+    AllowancesStore allowances();
+    OutboxStore outbox();
+    FeedbackStore feedback();
+
+private:
+    explicit Storage(const StorageUrl &url);
+
+    Database m_database;
+};
