@@ -1,7 +1,7 @@
 // Registration, sign-in, what is stored of passwords and sessions, and the
 // check that ties a request's user to its session.
 
-#include "service_fixture.h"
+#include "support/ServiceFixture.h"
 
 #include "accounts/sessions.h"
 #include "http/script_request.h"

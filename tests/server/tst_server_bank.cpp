@@ -2,7 +2,7 @@
 // has used, for the demo account, new accounts and accounts older than
 // allowances.
 
-#include "service_fixture.h"
+#include "support/ServiceFixture.h"
 
 #include "storage/accounts_store.h"
 #include "storage/allowances_store.h"

@@ -1,7 +1,7 @@
 // Loading content packs into the database: idempotence, following a changed
 // pack, refusing bad packs without losing what was loaded, and the built demo pack.
 
-#include "service_fixture.h"
+#include "support/ServiceFixture.h"
 
 #include <QDir>
 #include <QFile>

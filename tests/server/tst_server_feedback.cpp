@@ -1,7 +1,7 @@
 // The feedback page: who may see it, the form's token, what is stored and
 // how typed text comes back in HTML.
 
-#include "service_fixture.h"
+#include "support/ServiceFixture.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // Tell-a-friend: what send_app_mail.aspx accepts and refuses, what the outbox
 // keeps, and delivery through a fake SMTP relay on loopback.
 
-#include "service_fixture.h"
+#include "support/ServiceFixture.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

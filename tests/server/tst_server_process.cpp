@@ -1,7 +1,7 @@
 // The orax-service program itself: its listening line, clean exit on SIGTERM,
 // exit codes for bad command lines, and that no secret reaches its output.
 
-#include "service_fixture.h"
+#include "support/ServiceFixture.h"
 
 #include <QFileInfo>
 #include <QProcess>

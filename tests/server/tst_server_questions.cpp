@@ -3,7 +3,7 @@
 // bank's choice of unanswered questions, refusals, and packs of questions
 // that the loader must refuse without losing what was loaded.
 
-#include "service_fixture.h"
+#include "support/ServiceFixture.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,7 +1,7 @@
 // The start-up and page scripts, answered by a service running in-process
 // against a small fixture pack.
 
-#include "service_fixture.h"
+#include "support/ServiceFixture.h"
 
 #include <QTemporaryDir>
 #include <QTest>

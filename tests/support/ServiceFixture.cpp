@@ -1,4 +1,4 @@
-#include "service_fixture.h"
+#include "support/ServiceFixture.h"
 
 #include "storage/storage_url.h"
 
