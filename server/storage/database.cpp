@@ -90,26 +90,27 @@ std::optional<QSqlQuery> runSql(const QSqlDatabase &db, const QString &sql, cons
     return query;
 }
 
+// Every transaction here writes. SQLite's plain BEGIN starts a reader that is
+// upgraded at its first write, and in WAL mode an upgrade that meets another
+// writer fails at once with SQLITE_BUSY, which the busy time-out does not
+// cover. BEGIN IMMEDIATE takes the write lock up front and waits for it.
 Transaction::Transaction(QSqlDatabase db)
     : m_db(std::move(db))
 {
-    m_begun = m_db.transaction();
-    if (!m_begun)
-        logSqlError("cannot begin a transaction", m_db.lastError());
+    const bool sqlite = m_db.driverName() == QLatin1String("QSQLITE");
+    m_begun = runSql(m_db, sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")).has_value();
 }
 
 Transaction::~Transaction()
 {
     if (m_begun && !m_done)
-        m_db.rollback();
+        runSql(m_db, QStringLiteral("ROLLBACK"));
 }
 
 bool Transaction::commit()
 {
     if (!m_begun || m_done)
         return false;
-    m_done = m_db.commit();
-    if (!m_done)
-        logSqlError("cannot commit", m_db.lastError());
+    m_done = runSql(m_db, QStringLiteral("COMMIT")).has_value();
     return m_done;
 }

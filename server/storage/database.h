@@ -36,7 +36,8 @@ private:
 // Failures are logged with the statement but never with the values.
 std::optional<QSqlQuery> runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 
-// Rolls back unless commit() succeeded.
+// A write transaction: takes the write lock when it begins (waiting up to the
+// busy time-out for another writer), and rolls back unless commit() succeeded.
 class Transaction final {
 public:
     explicit Transaction(QSqlDatabase db);

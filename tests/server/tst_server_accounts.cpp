@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <thread>
+#include <vector>
+
 namespace {
 
 QByteArray tokenFrom(const QByteArray &setCookie)
@@ -28,6 +31,7 @@ private slots:
     void init();
     void cleanup();
     void registerThenSignIn();
+    void concurrentRegistrationsAllStored();
     void refusedSignIns_data();
     void refusedSignIns();
     void registrationNeedsNameAndPassword_data();
@@ -93,6 +97,31 @@ void ServerAccountsTest::registerThenSignIn()
     QByteArray secondToken;
     QCOMPARE(signIn("Uname=bob&pass=abc", &secondToken), "USEROK;" + QByteArray::number(bobId) + ";0");
     QVERIFY(secondToken != token);
+}
+
+void ServerAccountsTest::concurrentRegistrationsAllStored()
+{
+    // Writers racing for the database: every one must be answered and stored,
+    // none refused because another held the write lock for a moment.
+    constexpr int writers = 8;
+    constexpr int accountsEach = 12;
+    std::vector<std::thread> threads;
+    std::vector<QByteArrayList> replies(writers);
+    for (int w = 0; w < writers; ++w) {
+        threads.emplace_back([this, w, &replies] {
+            auto client = m_service->client();
+            for (int i = 0; i < accountsEach; ++i) {
+                const QByteArray name = "racer" + QByteArray::number(w) + "x" + QByteArray::number(i);
+                replies[w] << get(client, "/create_orax_logon.asp?us=" + name + "&ps=pw").body;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const QByteArrayList &answered : replies)
+        QCOMPARE(answered, QByteArrayList(accountsEach, "OK"));
+    DatabaseReader db(dbPath());
+    QCOMPARE(db.scalar("SELECT COUNT(*) FROM users WHERE user_name LIKE 'racer%'").toInt(), writers * accountsEach);
 }
 
 void ServerAccountsTest::refusedSignIns_data()
