@@ -3,11 +3,13 @@
 // review jump, answer tracking and the choice keys.
 #include "core/ServiceAddress.h"
 #include "core/TestRunState.h"
+#include "exam/core/AnswerSubmission.h"
 #include "exam/core/AnswerTracking.h"
 #include "exam/core/PassageSet.h"
 #include "exam/core/QuestionList.h"
 #include "exam/core/QuestionRecord.h"
 #include "exam/core/QuestionRequest.h"
+#include "exam/core/SectionClock.h"
 
 #include <QtTest>
 
@@ -36,6 +38,12 @@ private slots:
     void choiceKeys();
     void reviewAnswers_data();
     void reviewAnswers();
+    void answerPieces_data();
+    void answerPieces();
+    void submissionForms();
+    void submissionRetriesAndGivesUp();
+    void sectionClock_data();
+    void sectionClock();
 };
 
 namespace {
@@ -362,6 +370,162 @@ void TestCore::reviewAnswers()
     // As the review launchers fill it: an empty element 0, then one per position.
     run.RunReviewAnswers = {"", "3", "", "1"};
     QCOMPARE(run.reviewAnswerAt(position), answer);
+}
+
+void TestCore::answerPieces_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QList<int>>("lengths");
+    QTest::newRow("empty essay: one empty piece") << QString() << QList<int>{0};
+    QTest::newRow("exactly 1000") << QString(1000, 'a') << QList<int>{1000};
+    QTest::newRow("1001") << QString(1001, 'a') << QList<int>{1000, 1};
+    QTest::newRow("2500") << QString(2500, 'a') << QList<int>{1000, 1000, 500};
+    // 999 letters, then a character outside the BMP: it is the 1000th character
+    // and goes whole into the first piece (1001 UTF-16 units).
+    QTest::newRow("surrogate pair at the edge")
+        << QString(999, 'a') + QString::fromUcs4(U"\U0001F600") + QStringLiteral("b") << QList<int>{1001, 1};
+}
+
+void TestCore::answerPieces()
+{
+    QFETCH(QString, answer);
+    QFETCH(QList<int>, lengths);
+    const QStringList pieces = ::answerPieces(answer);
+    QList<int> got;
+    for (const QString &piece : pieces)
+        got << int(piece.size());
+    QCOMPARE(got, lengths);
+    QCOMPARE(pieces.join(QString()), answer);
+}
+
+namespace {
+
+// Answers set_question.asp from a script and records what the window was asked.
+class ScriptedChannel final : public SubmissionChannel
+{
+public:
+    QString sendRequest(const QString &path) override
+    {
+        paths << path;
+        return replies.isEmpty() ? QStringLiteral("QUESOK") : replies.takeFirst();
+    }
+    void reportNotStored(bool noReply) override { reports << (noReply ? "no reply" : "refused"); }
+    bool keepTrying() override
+    {
+        ++asked;
+        return keepGoing;
+    }
+
+    QStringList paths;
+    QStringList replies;
+    QStringList reports;
+    int asked = 0;
+    bool keepGoing = true;
+};
+
+AnswerSubmission essay(const QString &text)
+{
+    AnswerSubmission submission;
+    submission.userId = 42;
+    submission.questionId = QStringLiteral("9001");
+    submission.testId = QStringLiteral("7");
+    submission.answerSeconds = QStringLiteral("65");
+    submission.correctChoice = QStringLiteral("0");
+    submission.verdict = QStringLiteral("N");
+    submission.answer = text;
+    submission.changeCode = QStringLiteral("4");
+    return submission;
+}
+
+} // namespace
+
+void TestCore::submissionForms()
+{
+    AnswerSubmission choice = essay(QStringLiteral("2"));
+    choice.questionId = QStringLiteral("305");
+    choice.correctChoice = QStringLiteral("2");
+    choice.verdict = QStringLiteral("C");
+    choice.changeCode = QStringLiteral("0");
+    QCOMPARE(setQuestionPath(choice, SubmissionForm::Test, choice.answer, false),
+             QStringLiteral("set_question.asp?user_=42&question=305&test_num=7&answer_time=65&correct_answer=2"
+                            "&answer_correctornot=C&answer_chosen=2&answer_type_change=0&databank="));
+    // Later pieces carry update=1 right after user_; the piece is escaped.
+    QCOMPARE(setQuestionPath(essay({}), SubmissionForm::EssayPractice, QStringLiteral("Why? Q&A"), true),
+             QStringLiteral("set_question.asp?user_=42&update=1&question=9001&test_num=7&answer_time="
+                            "&answer_chosen=Why~063%20Q~038A"));
+
+    ScriptedChannel channel;
+    QCOMPARE(submitAnswer(essay(QString(2500, 'e')), SubmissionForm::EssayPractice, channel),
+             SubmissionOutcome::Stored);
+    QCOMPARE(channel.paths.size(), 3);
+    QVERIFY(!channel.paths[0].contains("update=1"));
+    QVERIFY(channel.paths[1].contains("user_=42&update=1&"));
+    QVERIFY(channel.paths[2].endsWith("answer_chosen=" + QString(500, 'e')));
+}
+
+void TestCore::submissionRetriesAndGivesUp()
+{
+    ScriptedChannel channel;
+    channel.replies = {"", "ERROR", "QUESOK"};
+    QCOMPARE(submitAnswer(essay(QStringLiteral("text")), SubmissionForm::Test, channel), SubmissionOutcome::Stored);
+    QCOMPARE(channel.reports, (QStringList{"no reply", "refused"}));
+    QCOMPARE(channel.paths.size(), 3);
+    QCOMPARE(channel.paths, QStringList(3, channel.paths.first())); // the same piece each time
+    QCOMPARE(channel.asked, 0);
+
+    // A service that keeps refusing: the student is asked after every fifth
+    // refusal, and may leave.
+    ScriptedChannel stuck;
+    stuck.replies = QStringList(12, QStringLiteral("ERROR"));
+    stuck.keepGoing = true;
+    QCOMPARE(submitAnswer(essay(QStringLiteral("text")), SubmissionForm::Test, stuck), SubmissionOutcome::Stored);
+    QCOMPARE(stuck.asked, 2);
+    QCOMPARE(stuck.paths.size(), 13);
+    stuck.replies = QStringList(12, QStringLiteral("ERROR"));
+    stuck.keepGoing = false;
+    stuck.paths.clear();
+    const int askedBeforeLeaving = stuck.asked;
+    QCOMPARE(submitAnswer(essay(QStringLiteral("text")), SubmissionForm::Test, stuck), SubmissionOutcome::GivenUp);
+    QCOMPARE(stuck.paths.size(), refusalsBeforeAsking);
+    QCOMPARE(stuck.asked, askedBeforeLeaving + 1);
+}
+
+void TestCore::sectionClock_data()
+{
+    QTest::addColumn<int>("load");
+    QTest::addColumn<QString>("firstTick");
+    QTest::addColumn<int>("ticksToTimeUp");
+    QTest::newRow("test section") << 4500 << "74:58" << 4499;
+    QTest::newRow("essay") << 1800 << "29:58" << 1799;
+    QTest::newRow("short bank run") << 100 << "01:38" << 99;
+}
+
+void TestCore::sectionClock()
+{
+    QFETCH(int, load);
+    QFETCH(QString, firstTick);
+    QFETCH(int, ticksToTimeUp);
+    SectionClock clock;
+    clock.set(load);
+    SectionClock::Tick tick = clock.tick();
+    QCOMPARE(tick.label, firstTick);
+    // A clock loaded with five minutes or less is locked from its first tick.
+    QCOMPARE(tick.lastFiveMinutes, load <= 300);
+    int ticks = 1;
+    bool lockedAt459 = load <= 300;
+    while (!tick.timeUp && ticks < 10000) {
+        tick = clock.tick();
+        ++ticks;
+        if (tick.label == QLatin1String("04:59"))
+            lockedAt459 = tick.lastFiveMinutes;
+        if (tick.label == QLatin1String("05:00"))
+            QVERIFY(!tick.lastFiveMinutes);
+    }
+    QCOMPARE(tick.label, QStringLiteral("00:00"));
+    QCOMPARE(ticks, ticksToTimeUp);
+    QVERIFY(lockedAt459);
+    QVERIFY(!SectionClock::mayHide(QStringLiteral("00:04")));
+    QVERIFY(SectionClock::mayHide(QStringLiteral("00:05")));
 }
 
 QTEST_GUILESS_MAIN(TestCore)

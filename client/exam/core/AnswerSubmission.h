@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Sending one confirmed answer (a choice, or an essay in pieces) to
+// set_question.asp. Every answer of the test window and of the essay practice
+// goes through submitAnswer, so keeping answers elsewhere first (a local
+// journal) is a change in one place.
+
+// What is sent for one answer.
+struct AnswerSubmission {
+    qint16 userId = 0;
+    QString questionId;
+    QString testId;
+    QString answerSeconds;
+    QString correctChoice;
+    QString verdict;
+    QString answer;       // the choice, or the whole essay
+    QString changeCode;
+    QString databank;
+};
+
+// The test window sends every key; the essay practice sends user_, update,
+// question, test_num, an empty answer_time and answer_chosen only.
+enum class SubmissionForm { Test, EssayPractice };
+
+// Pieces of at most this many characters are sent one request each.
+inline constexpr int answerPieceLength = 1000;
+
+// The answer cut into pieces of answerPieceLength characters (Unicode code
+// points, so no character's encoding is ever cut in two); an empty answer is
+// one empty piece.
+QStringList answerPieces(const QString &answer);
+
+// The request path of one piece; update marks the second and later pieces.
+QString setQuestionPath(const AnswerSubmission &submission, SubmissionForm form, const QString &piece,
+                        bool update);
+
+// After this many refusals of the same piece in a row the student is asked
+// whether to keep trying; until then each refusal is only reported.
+inline constexpr int refusalsBeforeAsking = 5;
+
+// What the submission needs from its window.
+class SubmissionChannel
+{
+public:
+    virtual ~SubmissionChannel() = default;
+    // Sends a request; the whole reply, "" on any failure.
+    virtual QString sendRequest(const QString &path) = 0;
+    // The service did not store the piece: the error 483 message, and when no
+    // reply came at all the "Cannot Connect" message as well.
+    virtual void reportNotStored(bool noReply) = 0;
+    // Asked after refusalsBeforeAsking refusals in a row: true to keep trying,
+    // false to give the answer up and leave the run.
+    virtual bool keepTrying() = 0;
+};
+
+enum class SubmissionOutcome { Stored, GivenUp };
+
+// Sends every piece in order, each until the reply starts with "QUESOK".
+SubmissionOutcome submitAnswer(const AnswerSubmission &submission, SubmissionForm form,
+                               SubmissionChannel &channel);
+
+// The texts of the refusal messages.
+namespace submissionTexts {
+QString notStored();      // "Error Updating Server." ... "Press OK to Retry"
+QString askKeepTrying();  // the question asked after repeated refusals
+} // namespace submissionTexts

@@ -1,0 +1,39 @@
+#include "exam/core/SectionClock.h"
+
+#include <QStringList>
+
+namespace {
+
+QString twoDigits(int value)
+{
+    return value >= 0 && value < 10 ? QStringLiteral("0%1").arg(value) : QString::number(value);
+}
+
+} // namespace
+
+void SectionClock::set(int seconds)
+{
+    m_minutes = (seconds - 1) / 60;
+    m_seconds = (seconds - 1) % 60;
+}
+
+SectionClock::Tick SectionClock::tick()
+{
+    if (--m_seconds < 0) {
+        m_seconds = 59;
+        --m_minutes;
+    }
+    return {label(), m_minutes <= 4, m_minutes == 0 && m_seconds == 0};
+}
+
+QString SectionClock::label() const
+{
+    return twoDigits(m_minutes) + QLatin1Char(':') + twoDigits(m_seconds);
+}
+
+bool SectionClock::mayHide(const QString &label)
+{
+    static const QStringList lastSeconds{QStringLiteral("00:00"), QStringLiteral("00:01"), QStringLiteral("00:02"),
+                                         QStringLiteral("00:03"), QStringLiteral("00:04")};
+    return !lastSeconds.contains(label);
+}

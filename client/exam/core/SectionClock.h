@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+// The countdown clock of a section. It counts the ticks it is given, one per
+// second, rather than reading the time: the window's timer drives it (and
+// tests drive it directly), and ticks missed while a request blocks are not
+// made up.
+class SectionClock final
+{
+public:
+    // Set_Clock: loads the clock with T seconds; the first tick then shows T - 2
+    // seconds (4500 shows 74:58), as the clock counts from T - 1.
+    void set(int seconds);
+
+    struct Tick {
+        QString label;        // "mm:ss"
+        bool lastFiveMinutes; // the student can no longer hide the clock
+        bool timeUp;          // the clock has reached 00:00
+    };
+    Tick tick();
+
+    QString label() const;
+
+    // Whether Hide Time may hide a clock reading this label: never in the
+    // last five seconds ("00:00" to "00:04").
+    static bool mayHide(const QString &label);
+
+private:
+    int m_minutes = 0;
+    int m_seconds = 0;
+};
