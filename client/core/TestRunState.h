@@ -66,4 +66,6 @@ inline constexpr char endOfExam[] = "html:end_of_exam";
 QString breakText();
 // The message that ends a review.
 QString reviewFinished();
+// The notice when the section clock reaches 00:00.
+QString timeUp();
 } // namespace alerter

@@ -22,6 +22,8 @@ inline const QColor bannerFill{0xff, 0xf6, 0xe8};
 inline const QColor bannerEdge{0xe8, 0xc4, 0x8a};
 inline const QColor accent{0xd9, 0x6b, 0x1e};       // the progress mark
 inline const QColor needle{0x40, 0x40, 0x40};       // the allowance dial's needle
+inline const QColor essayRule{0xff, 0xc0, 0x80};    // under the essay topic
+inline const QColor essayDivider{0xe0, 0xe0, 0xe0}; // beside the essay box
 
 // The sheet with every "@name" of a colour above replaced by that colour.
 QString styleSheet(const QString &sheet);

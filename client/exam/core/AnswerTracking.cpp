@@ -12,6 +12,17 @@ void trackAnswer(QString &previousAnswer, QString &currentAnswer, int choice)
     currentAnswer = picked;
 }
 
+QString answerChangeCode(const QString &previousAnswer, const QString &currentAnswer, const QString &correctChoice)
+{
+    if (previousAnswer == unchangedAnswer())
+        return correctChoice == currentAnswer ? QStringLiteral("0") : QStringLiteral("4");
+    if (correctChoice == previousAnswer)
+        return QStringLiteral("1");
+    if (correctChoice == currentAnswer)
+        return QStringLiteral("2");
+    return QStringLiteral("3");
+}
+
 int choiceForKey(int key, const QString &text)
 {
     if (key >= Qt::Key_A && key <= Qt::Key_E)

@@ -31,6 +31,15 @@ QString SectionClock::label() const
     return twoDigits(m_minutes) + QLatin1Char(':') + twoDigits(m_seconds);
 }
 
+BreakCountdown::Tick BreakCountdown::tick()
+{
+    if (--m_seconds < 0) {
+        m_seconds = 59;
+        --m_minutes;
+    }
+    return {twoDigits(m_minutes) + QLatin1Char(':') + twoDigits(m_seconds), m_minutes == 0 && m_seconds == 0};
+}
+
 bool SectionClock::mayHide(const QString &label)
 {
     static const QStringList lastSeconds{QStringLiteral("00:00"), QStringLiteral("00:01"), QStringLiteral("00:02"),

@@ -1,6 +1,8 @@
 #include "exam/core/TestRun.h"
 
+#include "core/ServiceAddress.h"
 #include "core/UserIdentity.h"
+#include "exam/core/AnswerSubmission.h"
 #include "exam/core/AnswerTracking.h"
 #include "exam/core/QuestionFetch.h"
 #include "exam/core/QuestionList.h"
@@ -11,6 +13,7 @@
 namespace {
 
 constexpr int sectionSeconds = 4500;
+constexpr int essaySeconds = 1800;
 constexpr int initialSetTextBottom = 3000;
 
 QString field(const QStringList &fields, int i)
@@ -83,7 +86,7 @@ void TestRun::Form_Load()
     } else {
         m_view.showControl(TestControl::ShowTime, true);
         if (m_run.DatabankTimeLimit != 0)
-            m_view.Set_Clock(m_run.DatabankTimeLimit);
+            loadClock(m_run.DatabankTimeLimit);
     }
     m_view.showControl(TestControl::Loading, false);
 }
@@ -171,8 +174,7 @@ void TestRun::Show_Position()
         return;
 
     if (letter == QLatin1String("a")) {
-        m_run.CurrentSection = QStringLiteral("A");
-        m_view.showEssayEntry();
+        showEssay();
     } else if (letter == QLatin1String("q")) {
         showQuantitative();
     } else if (letter == QLatin1String("v")) {
@@ -229,11 +231,11 @@ void TestRun::changeSection(const QString &letter)
     if (!reviewing()) {
         if (!m_w.LastSectionLetter.isEmpty()) {
             announceBreak();
-            m_view.Set_Clock(sectionSeconds);
+            loadClock(sectionSeconds);
         } else if (letter != QLatin1String("a") && m_run.DatabankTimeLimit == 0) {
             // The first section of a run that does not open with an essay
             // would otherwise start with an unloaded clock.
-            m_view.Set_Clock(sectionSeconds);
+            loadClock(sectionSeconds);
         }
         m_w.LastSectionLetter = letter;
         m_w.SectionOrdinal = 1;
@@ -399,8 +401,49 @@ void TestRun::afterChoicesDrawn()
     m_w.QuestionSeconds = 0;
     m_view.setQuestionTimerRunning(true);
     if (!reviewing() && m_view.controlShown(TestControl::HideTime))
-        m_view.showTimeAgain();
+        ShowTime_Click();
     m_view.focusKeyboardSink();
+}
+
+// An essay entry: its intro page and a fresh clock in a run, the topic, and
+// the essay box (the stored essay, read-only, in review).
+void TestRun::showEssay()
+{
+    if (!reviewing() && (m_w.EssayCounter == 1 || m_w.EssayCounter == 2)) {
+        m_run.AlerterContent = m_w.EssayCounter == 1 ? QStringLiteral("html:awa1") : QStringLiteral("html:awa2");
+        alertDisplay();
+        loadClock(essaySeconds);
+    }
+    ++m_w.EssayCounter;
+    if (m_w.Position <= 2 && !reviewing())
+        loadClock(essaySeconds);
+    m_w.PassageMode = false;
+    m_view.showBanner(Banner::Essay);
+    m_run.CurrentSection = QStringLiteral("A");
+    m_view.showEssayEntry();
+    if (!Fetch_Question())
+        return;
+    const render::TextLayout topic = render::Draw_Essay_Topic(m_current.QuestionText, false);
+    m_current.QuestionText = topic.rewrittenText;
+    m_w.TextBottom = topic.TextBottom;
+    m_view.showControl(TestControl::Caption, false);
+    m_view.showEssayTopic(topic);
+    // The essay has no choices: "0" stands for the essay in the answer tracking.
+    m_w.radios.clear();
+    m_w.choices = {};
+    m_w.PreviousAnswer = unchangedAnswer();
+    m_run.CurrentAnswer.clear();
+    Select_Choice(0);
+    m_w.QuestionSeconds = 0;
+    m_view.setQuestionTimerRunning(true);
+    m_view.focusEssaySoon();
+    if (reviewing()) {
+        m_view.showStoredEssay(m_current.Answer);
+    } else if (m_view.controlShown(TestControl::HideTime)) {
+        ShowTime_Click();
+    }
+    m_view.showControl(TestControl::Next, true);
+    m_view.showControl(TestControl::Explanation, false);
 }
 
 void TestRun::selectOn(int choice)
@@ -458,10 +501,24 @@ void TestRun::choiceKey(int choice)
 
 void TestRun::Next_Click()
 {
-    // A run's Next confirms and submits the answer; that belongs to the
-    // answer submission work and is not handled here yet.
-    if (!reviewing())
+    if (!reviewing()) {
+        m_run.RunEndRequest = QLatin1String(runEnd::goOn);
+        forgetJump();
+        m_view.showControl(TestControl::Next, false);
+        if (inEssay())
+            m_run.EssayEmpty = m_view.essayText().isEmpty();
+        if (m_w.TimeUpAdvance != QLatin1String("1"))
+            m_view.showConfirmation();
+        if (!m_run.RunEndRequest.isEmpty()) {
+            m_view.showControl(TestControl::Next, true);
+            return;
+        }
+        Confirm_Answer();
+        if (closing())
+            return;
+        m_view.showControl(TestControl::Explanation, false);
         return;
+    }
     m_run.RunEndRequest = QLatin1String(runEnd::goOn);
     forgetJump();
     ++m_w.NextPosition;
@@ -473,6 +530,151 @@ void TestRun::Next_Click()
     Show_Position();
     if (!closing())
         m_view.showControl(TestControl::Back, true);
+}
+
+namespace {
+
+// The window's side of sending an answer: requests through the window's
+// service access, refusals and the question after repeated refusals as its
+// messages.
+class ViewChannel final : public SubmissionChannel
+{
+public:
+    explicit ViewChannel(TestRunView &view)
+        : m_view(view)
+    {
+    }
+    QString sendRequest(const QString &path) override { return m_view.openUrl(service::baseUrl() + path); }
+    void reportNotStored(bool noReply) override { m_view.reportAnswerNotStored(noReply); }
+    bool keepTrying() override { return m_view.keepTryingToStoreAnswer(); }
+
+private:
+    TestRunView &m_view;
+};
+
+} // namespace
+
+void TestRun::Confirm_Answer()
+{
+    if (reviewing())
+        return;
+    m_view.showControl(TestControl::Loading, true);
+    m_view.setQuestionAreaEnabled(false);
+    m_view.showControl(TestControl::Next, false);
+    m_view.setQuestionTimerRunning(false);
+    m_view.setCaption(QStringLiteral("Question %1 of %2").arg(m_w.SectionOrdinal).arg(Count_Questions(m_run.CurrentSection)));
+    ++m_w.SectionOrdinal;
+
+    m_current.AnswerSeconds = QString::number(m_w.QuestionSeconds);
+    m_current.Verdict = m_run.CurrentAnswer == m_current.CorrectChoice ? QStringLiteral("C") : QStringLiteral("N");
+    if (inEssay()) {
+        m_run.CurrentAnswer = m_view.essayText();
+        m_view.clearEssay();
+    }
+    m_current.Answer = m_run.CurrentAnswer;
+    m_current.ChangeCode = answerChangeCode(m_w.PreviousAnswer, m_run.CurrentAnswer, m_current.CorrectChoice);
+
+    const AnswerSubmission submission{userIdentity().UserId, m_current.QuestionId, m_run.RunTestId,
+                                      m_current.AnswerSeconds, m_current.CorrectChoice, m_current.Verdict,
+                                      m_current.Answer, m_current.ChangeCode, m_run.DatabankFlag};
+    ViewChannel channel(m_view);
+    if (submitAnswer(submission, SubmissionForm::Test, channel) == SubmissionOutcome::GivenUp) {
+        // The student chose to stop: the run ends here, without this answer
+        // (the question to stop said so). Answers stored before stay stored.
+        leaveRun({});
+        return;
+    }
+
+    m_w.QuestionSeconds = 0;
+    ++m_w.Position;
+    ++m_w.NextPosition;
+    m_view.scrollAllToTop();
+    m_view.showControl(TestControl::QuitTest, true);
+    m_view.clearEssay();
+    m_view.showControl(TestControl::Loading, false);
+    Show_Position();
+    if (inEssay())
+        m_view.showControl(TestControl::Next, true);
+    if (!closing())
+        m_view.setQuestionAreaEnabled(true);
+    m_run.CurrentAnswer.clear();
+}
+
+void TestRun::loadClock(int seconds)
+{
+    m_clock.set(seconds);
+    m_view.Set_Clock(seconds);
+}
+
+void TestRun::Clock_Tick()
+{
+    if (reviewing() || closing())
+        return;
+    const SectionClock::Tick tick = m_clock.tick();
+    m_view.setClockText(tick.label);
+    if (tick.lastFiveMinutes) {
+        m_view.showControl(TestControl::ShowTime, false);
+        m_view.showControl(TestControl::HideTime, false);
+        m_view.showControl(TestControl::TimeDisabled, true);
+        m_view.showControl(TestControl::Clock, true);
+    }
+    if (tick.timeUp) {
+        m_view.setClockRunning(false);
+        Time_Up();
+    }
+}
+
+void TestRun::ShowTime_Click()
+{
+    m_view.showControl(TestControl::HideTime, true);
+    m_view.showControl(TestControl::ShowTime, false);
+    m_view.showControl(TestControl::Clock, true);
+}
+
+void TestRun::HideTime_Click()
+{
+    if (!SectionClock::mayHide(m_clock.label()))
+        return;
+    m_view.showControl(TestControl::HideTime, false);
+    m_view.showControl(TestControl::ShowTime, true);
+    m_view.showControl(TestControl::Clock, false);
+}
+
+// At 00:00 an essay is sent as it stands, and a question section ends
+// without sending the question on screen.
+void TestRun::Time_Up()
+{
+    m_run.BreakPending = false;
+    m_run.AlerterContent = alerter::timeUp();
+    alertDisplay();
+    m_w.TimeUpAdvance = QStringLiteral("1");
+    if (inEssay())
+        Next_Click();
+    else
+        Quit_Section_Click();
+    m_w.TimeUpAdvance.clear();
+}
+
+void TestRun::Quit_Section_Click()
+{
+    m_run.RunEndRequest = QLatin1String(runEnd::section);
+    m_view.showControl(TestControl::Next, false);
+    if (m_w.TimeUpAdvance.isEmpty())
+        m_view.showConfirmation();
+    if (m_run.RunEndRequest == QLatin1String(runEnd::section)) {
+        Quit_Section();
+        // Quitting the last section has already ended the run through the
+        // display step; the window is closing and must not be quit twice.
+        if (closing())
+            return;
+        if (m_w.NextPosition > entryCount()) {
+            m_run.RunEndRequest = QLatin1String(runEnd::test);
+            Quit_Test();
+            return;
+        }
+    }
+    if (!reviewing() && !closing() && (inEssay() || !m_run.CurrentAnswer.isEmpty()))
+        m_view.showControl(TestControl::Next, true);
 }
 
 void TestRun::Back_Click()
@@ -531,7 +733,7 @@ void TestRun::Quit_Section()
     m_w.NextPosition = questionList::nextSectionPosition(m_run.RunQuestionList, m_w.NextPosition,
                                                          m_run.CurrentSection);
     announceBreak();
-    m_view.Set_Clock(m_run.DatabankTimeLimit != 0 ? m_run.DatabankTimeLimit : sectionSeconds);
+    loadClock(m_run.DatabankTimeLimit != 0 ? m_run.DatabankTimeLimit : sectionSeconds);
     if (m_run.CurrentSection != QLatin1String("A"))
         m_w.LastSectionLetter = field(questionList::entryFields(m_run.RunQuestionList, m_w.NextPosition), 0);
     if (m_w.SectionOrdinal != 0)

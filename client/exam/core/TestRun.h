@@ -3,6 +3,7 @@
 #include "core/TestRunState.h"
 #include "exam/core/PassageSet.h"
 #include "exam/core/QuestionRecord.h"
+#include "exam/core/SectionClock.h"
 #include "exam/core/TestRunView.h"
 #include "render/ChoiceLayout.h"
 #include "render/PictureSizes.h"
@@ -75,11 +76,23 @@ public:
     // Ends the run and closes the window; a review says it is finished first.
     void Quit_Test();
 
-    // Button clicks. In a run, Next's confirmation and submission are added
-    // by the answer submission work; in review Next and Back step the list.
+    // Button clicks. In a run Next confirms and sends the answer; in review
+    // Next and Back step the list.
     void Next_Click();
     void Back_Click();
     void Quit_Test_Click();
+    void Quit_Section_Click();
+    void ShowTime_Click();
+    void HideTime_Click();
+
+    // Confirm_Answer: records the answer on screen, sends it and shows the
+    // next entry; nothing in review.
+    void Confirm_Answer();
+
+    // One second of the section clock (`Clocker`); at 00:00 the time is up.
+    void Clock_Tick();
+    void Time_Up();
+    const SectionClock &clock() const { return m_clock; }
 
     // Choice selection: the radios' clicks, the bands of the two surfaces
     // (x, y in twips on the surface) and the keys of `Text2`.
@@ -117,10 +130,14 @@ private:
     render::ChoiceFields choiceFields() const;
     render::ChoiceSetting choiceSetting(bool surfaceBold) const;
     void leaveRun(const QString &why);
+    void loadClock(int seconds);
+    void showEssay();
+    bool inEssay() const { return m_run.CurrentSection.startsWith(QLatin1Char('A')); }
 
     TestRunView &m_view;
     TestRunState &m_run;
     QuestionRecord &m_current;
     TestDrawing m_drawing;
     TestWindowState m_w;
+    SectionClock m_clock;
 };

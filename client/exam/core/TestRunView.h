@@ -23,6 +23,7 @@ enum class TestControl {
     Back,        // `CMD_Back`
     Next,        // `CmdNext`
     StaffNumber, // `show_q_num`
+    TimeDisabled, // `show_time_disabled`: the greyed Show Time picture
 };
 
 // The section banner `sub_title` shows.
@@ -58,8 +59,19 @@ public:
     // Moves the keyboard focus to the off-screen `Text2`, whose keys pick choices.
     virtual void focusKeyboardSink() = 0;
 
-    // The essay frame for an "a" entry, with its topic and essay box.
+    // The essay frame for an "a" entry: the question frames hidden, `AWA`
+    // shown, its topic container scrolled to the top.
     virtual void showEssayEntry() = 0;
+    // The essay topic drawn on `AWAAREA`.
+    virtual void showEssayTopic(const render::TextLayout &topic) = 0;
+    // The essay box `Text1`: its text, emptied, or filled read-only in review.
+    virtual QString essayText() const = 0;
+    virtual void clearEssay() = 0;
+    virtual void showStoredEssay(const QString &essay) = 0;
+    // Moves the keyboard focus into the essay box shortly (`awafocus`).
+    virtual void focusEssaySoon() = 0;
+    // The question surface takes no clicks while an answer is being sent.
+    virtual void setQuestionAreaEnabled(bool enabled) = 0;
 
     // The modal alert windows: the page alert (reads AlerterContent), the
     // message window (reads AlertMessage) and the confirmation window (may
@@ -70,17 +82,23 @@ public:
 
     // The service request of the window: the whole reply, "" on any failure.
     virtual QString openUrl(const QString &address) = 0;
+    // The answer was not stored: the error 483 message, preceded by
+    // "Cannot Connect to the server !" when no reply came at all.
+    virtual void reportAnswerNotStored(bool noReply) = 0;
+    // Asked after repeated refusals: true to keep trying to store the answer,
+    // false to leave the run without it.
+    virtual bool keepTryingToStoreAnswer() = 0;
     // A question request failed: shows text with Retry and Abort (an error
     // when no reply came, a warning for unreadable replies); true for Retry.
     virtual bool askRetryOrLeave(retry::Trouble trouble, const QString &text) = 0;
     // Tells the student why the run cannot go on (an error message).
     virtual void reportRunProblem(const QString &text) = 0;
 
-    // The section clock: load it with seconds, run or stop it, and show the
-    // time again after a drawing when the student has it shown.
+    // The section clock was loaded with seconds; the window runs or stops the
+    // timer (`Clocker`) that ticks it and shows its text.
     virtual void Set_Clock(int seconds) = 0;
     virtual void setClockRunning(bool running) = 0;
-    virtual void showTimeAgain() = 0;
+    virtual void setClockText(const QString &text) = 0;
     // The timer that counts the seconds spent on the question on screen.
     virtual void setQuestionTimerRunning(bool running) = 0;
 

@@ -1,6 +1,8 @@
 #include "exam/ui/TestAlerts.h"
 
+#include "core/ProgramTimer.h"
 #include "core/TestRunState.h"
+#include "exam/core/SectionClock.h"
 #include "shell/ui/StudyLinks.h"
 #include "ui/Controls.h"
 #include "ui/ImageButtonHost.h"
@@ -9,6 +11,7 @@
 #include "ui/WebSession.h"
 
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QWebEngineView>
 
@@ -21,6 +24,47 @@ TestAlertShower &installedShower()
 }
 
 const QString htmlPrefix = QStringLiteral("html:");
+
+// An alert window. The page alert and the message window ignore Escape and
+// the window manager's close: their OK button is the way on. The confirmation
+// window confirms on Escape and Enter, and a close request cancels it, so no
+// key quits a section or test that the student did not confirm.
+class AlertWindow final : public QDialog
+{
+public:
+    enum class Kind { OkOnly, Confirmation };
+
+    AlertWindow(QWidget *parent, Kind kind)
+        : QDialog(parent)
+        , m_kind(kind)
+    {
+    }
+
+    void reject() override
+    {
+        if (m_kind == Kind::Confirmation) {
+            testRunState().RunEndRequest = QLatin1String(runEnd::cancelled);
+            QDialog::reject();
+        }
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const int key = event->key();
+        if (m_kind == Kind::Confirmation
+            && (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            accept();
+            return;
+        }
+        if (key == Qt::Key_Escape)
+            return;
+        QDialog::keyPressEvent(event);
+    }
+
+private:
+    Kind m_kind;
+};
 
 QWidget *alertButton(QDialog &window, const twips::Place &place, const char *pictures, const char *caption)
 {
@@ -55,7 +99,7 @@ void placeOverContentArea(QDialog &window, QWidget *parent)
 
 void showPageAlert(QWidget *parent)
 {
-    QDialog window(parent);
+    AlertWindow window(parent, AlertWindow::Kind::OkOnly);
     prepare(window, "Show_Alerter", 12350, 5900);
     placeOverContentArea(window, parent);
     const QString content = testRunState().AlerterContent;
@@ -68,12 +112,30 @@ void showPageAlert(QWidget *parent)
     }
     QWidget *ok = alertButton(window, {"Alerter_Button", 12350 - 2000, 5900 - 500, 735, 375}, "ok", "OK");
     connectClick(ok, &window, [&window] { window.accept(); });
+
+    // A break counts down its ten minutes; at 00:00 the next section begins.
+    QLabel *countdown = textLabel(window, {"ClockLbl", 3480, 120, 1500, 285}, {});
+    countdown->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    BreakCountdown breakCountdown;
+    ProgramTimer Timer1;
+    Timer1.setInterval(1000);
+    QObject::connect(&Timer1, &ProgramTimer::Timer, &window, [&] {
+        const BreakCountdown::Tick tick = breakCountdown.tick();
+        countdown->setText(tick.label);
+        if (tick.finished) {
+            Timer1.setEnabled(false);
+            window.accept();
+        }
+    });
+    if (!testRunState().RunReviewFlag && testRunState().BreakPending)
+        Timer1.setEnabled(true);
     window.exec();
+    Timer1.setEnabled(false);
 }
 
 void showMessageAlert(QWidget *parent)
 {
-    QDialog window(parent);
+    AlertWindow window(parent, AlertWindow::Kind::OkOnly);
     prepare(window, "Show_Alert", 4050, 2265);
     textLabel(window, {"Label1", 240, 600, 3615, 975}, testRunState().AlertMessage);
     QWidget *ok = alertButton(window, {"VelImgBoutton1", 1680, 1680, 735, 375}, "ok", "OK");
@@ -93,7 +155,7 @@ QString confirmationText(const TestRunState &run)
 void showConfirmation(QWidget *parent)
 {
     TestRunState &run = testRunState();
-    QDialog window(parent);
+    AlertWindow window(parent, AlertWindow::Kind::Confirmation);
     prepare(window, "Show_Next_Alert", 4065, 2280);
     textLabel(window, {"Label1", 480, 600, 3375, 855}, confirmationText(run));
     QWidget *ok = alertButton(window, {"VelImgBoutton1", 840, 1560, 735, 375}, "ok", "OK");
@@ -103,10 +165,7 @@ void showConfirmation(QWidget *parent)
             run.RunEndRequest.clear();
         window.accept();
     });
-    connectClick(cancel, &window, [&window, &run] {
-        run.RunEndRequest = QLatin1String(runEnd::cancelled);
-        window.reject();
-    });
+    connectClick(cancel, &window, [&window] { window.reject(); });
     window.exec();
 }
 

@@ -10,9 +10,9 @@ class QWidget;
 // - the message window `Show_Alert`: reads AlertMessage;
 // - the confirmation window `Show_Next_Alert`: OK keeps RunEndRequest as the
 //   click set it (clearing it for Next), Cancel sets it to "no".
-// They are plain windows with their text and buttons; the break countdown,
-// their pictures and their exact geometry come with the timing work, which
-// replaces showTestAlert's windows.
+// A break shown in the page alert counts down ten minutes and then closes it.
+// The confirmation window confirms on Escape and Enter; the other two ignore
+// Escape. No close request ever quits anything: it cancels the confirmation.
 enum class TestAlert { PageAlert, Message, Confirmation };
 
 void showTestAlert(TestAlert alert, QWidget *parent);

@@ -3,9 +3,12 @@
 #include "core/ProgramFolder.h"
 #include "core/ProgramTimer.h"
 #include "core/ServiceAddress.h"
+#include "core/Texts.h"
 #include "core/UserSettings.h"
+#include "exam/core/AnswerSubmission.h"
 #include "exam/core/AnswerTracking.h"
 #include "exam/ui/ChoiceRadios.h"
+#include "exam/ui/EssayBox.h"
 #include "exam/ui/TestAlerts.h"
 #include "exam/ui/TestAreaLayout.h"
 #include "render/surface/DrawingSurface.h"
@@ -58,6 +61,17 @@ void prepareScrollingForm(ScrollingForm *form, int max)
     stored.BorderStyle = QStringLiteral("0");
     stored.MatchBackColor = false;
     form->restore(stored);
+}
+
+QFrame *lineFrame(QWidget *parent, const twips::Place &place, const QColor &colour)
+{
+    auto *line = new QFrame(parent);
+    twips::place(line, place);
+    line->setAutoFillBackground(true);
+    QPalette coloured = line->palette();
+    coloured.setColor(QPalette::Window, colour);
+    line->setPalette(coloured);
+    return line;
 }
 
 QFrame *plainFrame(QWidget *parent, const twips::Place &place)
@@ -119,13 +133,7 @@ void TestArea::createControls()
     createStatusControls();
     createQuestionArea();
     createPassageArea();
-    AWA = plainFrame(m_stage, layout::AWA);
-    ScrollingForm2 = new ScrollingForm(AWA);
-    twips::place(ScrollingForm2, layout::ScrollingForm2);
-    prepareScrollingForm(ScrollingForm2, 10000);
-    AWA->hide();
-    register_(AWA);
-    register_(ScrollingForm2);
+    createEssayFrame();
     createButtons();
 
     Timer1 = new ProgramTimer(this);
@@ -139,6 +147,51 @@ void TestArea::createControls()
     Q_Timer = new ProgramTimer(this);
     Q_Timer->setInterval(1000);
     connect(Q_Timer, &ProgramTimer::Timer, this, [this] { m_run->questionSecondPassed(); });
+    // The first tick comes at once, then one a second.
+    Clocker = new ProgramTimer(this);
+    Clocker->setInterval(1);
+    connect(Clocker, &ProgramTimer::Timer, this, [this] {
+        Clocker->setInterval(1000);
+        m_run->Clock_Tick();
+    });
+    awafocus = new ProgramTimer(this);
+    awafocus->setInterval(100);
+    awafocus->setSingleShot(true);
+    connect(awafocus, &ProgramTimer::Timer, this, [this] {
+        if (testRunState().RunEndRequest != QLatin1String(runEnd::closing))
+            Text1->setFocus();
+    });
+}
+
+void TestArea::createEssayFrame()
+{
+    AWA = plainFrame(m_stage, layout::AWA);
+    ScrollingForm2 = new ScrollingForm(AWA);
+    twips::place(ScrollingForm2, layout::ScrollingForm2);
+    prepareScrollingForm(ScrollingForm2, 10000);
+    AWAAREA = new render::DrawingSurface(programFolder::pictureFolder(), programFolder::file(QStringLiteral("img")),
+                                         ScrollingForm2);
+    twips::place(AWAAREA, layout::AWAAREA);
+    lineFrame(AWA, layout::AwaLine1, palette::essayRule);
+    lineFrame(AWA, layout::AwaLine2, palette::essayDivider);
+    Text1 = new EssayBox(AWA);
+    twips::place(Text1, layout::Text1);
+    // The editing buttons act on the essay box wherever the focus was.
+    const auto editButton = [this](const layout::ButtonPlace &place, void (QPlainTextEdit::*edit)()) {
+        QWidget *button = createKeyedImageButton(AWA, place.place, QLatin1String(place.pictures), place.caption);
+        register_(button);
+        connectClick(button, this, [this, edit] {
+            Text1->setFocus();
+            (Text1->*edit)();
+        });
+    };
+    editButton(layout::VelImgBoutton6, &QPlainTextEdit::undo);
+    editButton(layout::VelImgBoutton7, &QPlainTextEdit::cut);
+    editButton(layout::VelImgBoutton8, &QPlainTextEdit::paste);
+    AWA->hide();
+    for (QWidget *control : {static_cast<QWidget *>(AWA), static_cast<QWidget *>(ScrollingForm2),
+                             static_cast<QWidget *>(AWAAREA), static_cast<QWidget *>(Text1)})
+        register_(control);
 }
 
 void TestArea::createStatusControls()
@@ -240,11 +293,10 @@ void TestArea::createButtons()
     QWidget *quitTest = bottomButton(layout::VelImgBoutton1);
     quitTest->hide();
     connectClick(quitTest, this, [this] { m_run->Quit_Test_Click(); });
-    // Quit Section, the two time buttons and Explanation are wired by the
-    // timing and explanation work that gives them their behaviour.
-    bottomButton(layout::VelImgBoutton3);
-    bottomButton(layout::ShowTimeBtn);
-    bottomButton(layout::HideTimeBtn);
+    connectClick(bottomButton(layout::VelImgBoutton3), this, [this] { m_run->Quit_Section_Click(); });
+    connectClick(bottomButton(layout::ShowTimeBtn), this, [this] { m_run->ShowTime_Click(); });
+    connectClick(bottomButton(layout::HideTimeBtn), this, [this] { m_run->HideTime_Click(); });
+    // Explanation is wired by the explanation window's work.
     auto *disabledTime = new QLabel(m_stage);
     twips::place(disabledTime, layout::show_time_disabled);
     disabledTime->setPixmap(QPixmap(programFolder::file(QStringLiteral("img/btn/show_time_disabled.gif"))));
@@ -278,6 +330,8 @@ void TestArea::done(int result)
     m_run->Form_Unload();
     Timer1->setEnabled(false);
     Q_Timer->setEnabled(false);
+    Clocker->setEnabled(false);
+    awafocus->setEnabled(false);
     QDialog::done(result);
 }
 
@@ -335,6 +389,8 @@ QWidget *TestArea::controlFor(TestControl control) const
         return this->control(QStringLiteral("CmdNext"));
     case TestControl::StaffNumber:
         return show_q_num;
+    case TestControl::TimeDisabled:
+        return this->control(QStringLiteral("show_time_disabled"));
     }
     return nullptr;
 }
@@ -449,13 +505,47 @@ void TestArea::focusKeyboardSink()
 
 void TestArea::showEssayEntry()
 {
-    // The essay frame's topic, essay box and edit buttons come with the essay
-    // section; until then an essay entry shows the empty frame.
     ScrollingForm1->hide();
     Batch_Area->hide();
     StoryBoard->hide();
-    showBanner(Banner::Essay);
     AWA->show();
+    ScrollingForm2->setValue(1);
+    Text1->setReadOnly(testRunState().RunReviewFlag);
+}
+
+void TestArea::showEssayTopic(const render::TextLayout &topic)
+{
+    AWAAREA->setDrawing(topic.ops, topic.lastLineTop + 1000);
+    // The container scrolls half as far as the passage-set surface is high.
+    ScrollingForm2->setMax(Picture2->height() * twips::perPixel / 2);
+    ScrollingForm2->setSmallChange(1000);
+    ScrollingForm2->setLargeChange(2000);
+}
+
+QString TestArea::essayText() const
+{
+    return Text1->toPlainText();
+}
+
+void TestArea::clearEssay()
+{
+    Text1->clear();
+}
+
+void TestArea::showStoredEssay(const QString &essay)
+{
+    Text1->setReadOnly(true);
+    Text1->setPlainText(essay);
+}
+
+void TestArea::focusEssaySoon()
+{
+    awafocus->setEnabled(true);
+}
+
+void TestArea::setQuestionAreaEnabled(bool enabled)
+{
+    test_area->setEnabled(enabled);
 }
 
 void TestArea::showPageAlert()
@@ -489,19 +579,32 @@ void TestArea::reportRunProblem(const QString &text)
     showMessage(text, QMessageBox::Critical);
 }
 
-// The section clock, its time buttons and time-up come with the timing work;
-// the run logic already calls these where the clock is loaded, stopped and
-// started.
+void TestArea::reportAnswerNotStored(bool noReply)
+{
+    showMessage(submissionTexts::notStored(), QMessageBox::NoIcon, QMessageBox::Ok);
+    if (noReply)
+        showMessage(texts::cannotConnect, QMessageBox::Critical);
+}
+
+bool TestArea::keepTryingToStoreAnswer()
+{
+    return showMessage(submissionTexts::askKeepTrying(), QMessageBox::Warning, QMessageBox::Retry | QMessageBox::Abort)
+           != QMessageBox::Abort;
+}
+
 void TestArea::Set_Clock(int)
 {
+    // The run keeps the clock; its text appears with the next tick.
 }
 
-void TestArea::setClockRunning(bool)
+void TestArea::setClockRunning(bool running)
 {
+    Clocker->setEnabled(running);
 }
 
-void TestArea::showTimeAgain()
+void TestArea::setClockText(const QString &text)
 {
+    ClockLbl->setText(text);
 }
 
 void TestArea::setQuestionTimerRunning(bool running)

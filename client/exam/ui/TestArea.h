@@ -12,6 +12,7 @@
 #include <vector>
 
 class ChoiceRadios;
+class EssayBox;
 class PictureBox;
 class ProgramTimer;
 class QFrame;
@@ -80,6 +81,14 @@ private:
     void showRadioPictures(const std::vector<render::RadioPicture> &pictures) override;
     void focusKeyboardSink() override;
     void showEssayEntry() override;
+    void showEssayTopic(const render::TextLayout &topic) override;
+    QString essayText() const override;
+    void clearEssay() override;
+    void showStoredEssay(const QString &essay) override;
+    void focusEssaySoon() override;
+    void setQuestionAreaEnabled(bool enabled) override;
+    void reportAnswerNotStored(bool noReply) override;
+    bool keepTryingToStoreAnswer() override;
     void showPageAlert() override;
     void showMessageAlert() override;
     void showConfirmation() override;
@@ -88,7 +97,7 @@ private:
     void reportRunProblem(const QString &text) override;
     void Set_Clock(int seconds) override;
     void setClockRunning(bool running) override;
-    void showTimeAgain() override;
+    void setClockText(const QString &text) override;
     void setQuestionTimerRunning(bool running) override;
     void announceReviewEnd() override;
     void closeWindow() override;
@@ -97,6 +106,7 @@ private:
     void createStatusControls();
     void createQuestionArea();
     void createPassageArea();
+    void createEssayFrame();
     void createButtons();
     QWidget *bottomButton(const testAreaLayout::ButtonPlace &place);
     void register_(QWidget *control);
@@ -129,8 +139,12 @@ private:
     render::DrawingSurface *Picture3 = nullptr;
     QScrollBar *VScroll1 = nullptr;
     QFrame *AWA = nullptr;
+    render::DrawingSurface *AWAAREA = nullptr;
+    EssayBox *Text1 = nullptr;
     ChoiceRadios *m_radios = nullptr;
     ProgramTimer *Timer1 = nullptr;
     ProgramTimer *Q_Timer = nullptr;
+    ProgramTimer *Clocker = nullptr;
+    ProgramTimer *awafocus = nullptr;
     int m_passageStepTwips = 3;
 };

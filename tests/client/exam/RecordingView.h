@@ -20,7 +20,8 @@ public:
         : m_run(run)
     {
         for (TestControl hidden : {TestControl::Loading, TestControl::QuitTest, TestControl::Explanation,
-                                   TestControl::Back, TestControl::Next, TestControl::StaffNumber})
+                                   TestControl::Back, TestControl::Next, TestControl::StaffNumber,
+                                   TestControl::TimeDisabled})
             shown[hidden] = false;
     }
 
@@ -56,6 +57,29 @@ public:
     void showRadioPictures(const std::vector<render::RadioPicture> &pictures) override { radios = pictures; }
     void focusKeyboardSink() override {}
     void showEssayEntry() override { events << QStringLiteral("essay"); }
+    void showEssayTopic(const render::TextLayout &topic) override
+    {
+        text = topic;
+        events << QStringLiteral("topic");
+    }
+    QString essayText() const override { return essay; }
+    void clearEssay() override { essay.clear(); }
+    void showStoredEssay(const QString &stored) override
+    {
+        essay = stored;
+        essayReadOnly = true;
+    }
+    void focusEssaySoon() override {}
+    void setQuestionAreaEnabled(bool enabled) override { questionAreaEnabled = enabled; }
+    void reportAnswerNotStored(bool noReply) override
+    {
+        notStored << (noReply ? QStringLiteral("no reply") : QStringLiteral("refused"));
+    }
+    bool keepTryingToStoreAnswer() override
+    {
+        ++keepTryingAsked;
+        return keepTrying;
+    }
     void showPageAlert() override
     {
         events << QStringLiteral("alert:") + m_run.AlerterContent.section(QLatin1Char('\r'), 0, 0);
@@ -84,8 +108,8 @@ public:
         problems << text;
     }
     void Set_Clock(int seconds) override { events << QStringLiteral("clock:%1").arg(seconds); }
-    void setClockRunning(bool) override {}
-    void showTimeAgain() override {}
+    void setClockRunning(bool running) override { clockRunning = running; }
+    void setClockText(const QString &text) override { clockText = text; }
     void setQuestionTimerRunning(bool) override {}
     void announceReviewEnd() override { events << QStringLiteral("review end"); }
     void closeWindow() override { events << QStringLiteral("close"); }
@@ -104,6 +128,16 @@ public:
     QStringList replies;
     std::function<QString(const QString &address)> answer = [](const QString &) { return QString(); };
     std::function<void()> confirmation;
+    // The essay box, and whether it was filled read-only.
+    QString essay;
+    bool essayReadOnly = false;
+    bool questionAreaEnabled = true;
+    bool clockRunning = false;
+    QString clockText;
+    // Answers the service did not store, and the student's choice to go on.
+    QStringList notStored;
+    int keepTryingAsked = 0;
+    bool keepTrying = true;
     // What the run told the student, in order: retry questions and problems.
     QStringList messages;
     QList<retry::Trouble> troubles;

@@ -14,10 +14,12 @@
 #include "ui/ImageButtonHost.h"
 
 #include "support/ScriptedUi.h"
-#include "support/StrayKeys.h"
+#include "support/StudentInput.h"
 #include "ui/ScrollingForm.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -53,6 +55,9 @@ private slots:
     void leavingWhenTheServiceCannotBeReached();
     void strayKeysKeepTheRun();
     void newEntryScrollsEveryContainerToTop();
+    void confirmationKeys_data();
+    void confirmationKeys();
+    void essayFrameAndEditingButtons();
 
 private:
     std::unique_ptr<TestArea> openWindow(const QString &list);
@@ -273,6 +278,76 @@ void TestAreaWindow::newEntryScrollsEveryContainerToTop()
     QCOMPARE(window->control("Label1")->property("text").toString(), QStringLiteral("Question 2 of 2"));
     for (const QString &name : containers)
         QVERIFY2(window->findChild<ScrollingForm *>(name)->Value() == 1, qPrintable(name));
+}
+
+void TestAreaWindow::confirmationKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("Escape confirms") << int(Qt::Key_Escape) << "Test";
+    QTest::newRow("Enter confirms") << int(Qt::Key_Return) << "Test";
+    QTest::newRow("a close request cancels") << 0 << "no";
+}
+
+void TestAreaWindow::confirmationKeys()
+{
+    QFETCH(int, key);
+    QFETCH(QString, after);
+    // The real confirmation window, answered by a key or a close request.
+    const TestAlertShower recorder = setTestAlertShower({});
+    testRunState().RunEndRequest = QStringLiteral("Test");
+    QString shownText;
+    QTimer::singleShot(0, this, [&] {
+        QWidget *window = QApplication::activeModalWidget();
+        QVERIFY(window);
+        QCOMPARE(window->objectName(), QStringLiteral("Show_Next_Alert"));
+        shownText = window->findChild<QLabel *>("Label1")->text();
+        if (key)
+            QTest::keyClick(window, Qt::Key(key));
+        else
+            window->close();
+    });
+    showTestAlert(TestAlert::Confirmation, nullptr);
+    setTestAlertShower(recorder);
+    QCOMPARE(shownText, QStringLiteral("Are you sure you want to quit this section/test?"));
+    QCOMPARE(testRunState().RunEndRequest, after);
+}
+
+void TestAreaWindow::essayFrameAndEditingButtons()
+{
+    m_service.script(QStringLiteral("get_me_question.asp"), questionReply(9001));
+    testRunState().RunQuestionList = QStringLiteral("a:9001,a:9002");
+    const auto window = std::make_unique<TestArea>();
+    window->show();
+    QTRY_VERIFY(window->control("AWA")->isVisible());
+    QVERIFY(!window->control("ScrollingForm1")->isVisible());
+    auto *essayBox = qobject_cast<QPlainTextEdit *>(window->control("Text1"));
+    QVERIFY(essayBox);
+    QVERIFY(!essayBox->isReadOnly());
+    QVERIFY(!window->findChild<render::DrawingSurface *>("AWAAREA")->drawing().empty());
+    QVERIFY(window->control("CmdNext")->isVisible());
+
+    // Typing stops at 5000 characters; a paste keeps only what fits.
+    essayBox->setPlainText(QString(4998, QLatin1Char('a')));
+    essayBox->moveCursor(QTextCursor::End);
+    QTest::keyClicks(essayBox, QStringLiteral("bcd"));
+    QCOMPARE(essayBox->toPlainText().size(), 5000);
+    QVERIFY(essayBox->toPlainText().endsWith("bc"));
+
+    // Cut, Paste and Undo act on the box even with the focus elsewhere.
+    essayBox->setPlainText(QStringLiteral("one two"));
+    QTextCursor cursor = essayBox->textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(4, QTextCursor::KeepAnchor);
+    essayBox->setTextCursor(cursor);
+    window->findChild<QWidget *>("Text2")->setFocus();
+    click(window->control("VelImgBoutton7"));
+    QCOMPARE(essayBox->toPlainText(), QStringLiteral("two"));
+    essayBox->moveCursor(QTextCursor::End);
+    click(window->control("VelImgBoutton8"));
+    QCOMPARE(essayBox->toPlainText(), QStringLiteral("twoone "));
+    click(window->control("VelImgBoutton6"));
+    QCOMPARE(essayBox->toPlainText(), QStringLiteral("two"));
 }
 
 QTEST_MAIN(TestAreaWindow)

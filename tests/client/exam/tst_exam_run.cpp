@@ -152,13 +152,16 @@ void TestRunLogic::sectionChangeInRunAnnouncesBreak()
     open(QStringLiteral("a:9001,q:1,q:2"));
     QCOMPARE(m_view->events.filter("essay").size(), 1);
     QCOMPARE(m_state.CurrentSection, QStringLiteral("A"));
-    QVERIFY(m_view->eventsStartingWith("clock:").isEmpty());
+    // The essay's intro page and its clock, loaded at the page and again for
+    // the first two positions.
+    QCOMPARE(m_view->eventsStartingWith("clock:"), (QStringList{"clock:1800", "clock:1800"}));
 
     m_run->Quit_Section();
     QCOMPARE(m_view->eventsStartingWith("alert:"),
-             (QStringList{"alert:html:test_intro_page", "alert:You have finished the section!",
+             (QStringList{"alert:html:test_intro_page", "alert:html:awa1", "alert:You have finished the section!",
                           "alert:You have finished the section!"}));
-    QCOMPARE(m_view->eventsStartingWith("clock:"), (QStringList{"clock:4500", "clock:4500"}));
+    QCOMPARE(m_view->eventsStartingWith("clock:"),
+             (QStringList{"clock:1800", "clock:1800", "clock:4500", "clock:4500"}));
     QCOMPARE(m_run->window().NextPosition, 2);
     QCOMPARE(m_view->caption, QStringLiteral("Question 1 of 2"));
     QVERIFY(m_state.BreakPending);

@@ -12,7 +12,7 @@
 #include "shell/ui/StudyLinks.h"
 #include "support/FakeService.h"
 #include "support/ScriptedUi.h"
-#include "support/StrayKeys.h"
+#include "support/StudentInput.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -44,11 +44,6 @@ QStringList visibleCloseButtons(const MainInfo &hub)
             shown << name;
     }
     return shown;
-}
-
-void click(QWidget *button)
-{
-    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(3, 3));
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "shell/ui/Progress_Load.h"
 #include "support/FakeService.h"
 #include "support/ScriptedUi.h"
-#include "support/StrayKeys.h"
+#include "support/StudentInput.h"
 
 #include <QGroupBox>
 #include <QLabel>
