@@ -133,6 +133,7 @@ private slots:
     void clockLabels();
     void timeUpSendsWhatWasWritten();
     void timeUpDuringConfirmationSendsOnce();
+    void timeUpWithRefusedEssayKeepsIt();
     void refusedEssayStaysInTheBox();
     void topicRequestRetries();
     void unusableEntryEndsPractice_data();
@@ -196,6 +197,9 @@ void EssayPractice::twoTopicsThenEnd()
     QVERIFY(!m_view->isShown(PracticeControl::ShowTime));
     QVERIFY(!m_view->isShown(PracticeControl::HideTime));
     QVERIFY(m_view->clockRunning);
+    // Help opens on what the introduction left in AlerterContent.
+    m_run->CmdHelp_Click();
+    QCOMPARE(m_view->events.takeLast(), QStringLiteral("help:test intro page"));
 
     m_view->essay = QStringLiteral("Parks first?");
     m_run->CmdNext_Click();
@@ -372,6 +376,28 @@ void EssayPractice::timeUpDuringConfirmationSendsOnce()
     QCOMPARE(m_view->requestsFor("get_me_question.asp").size(), 1);
 }
 
+void EssayPractice::timeUpWithRefusedEssayKeepsIt()
+{
+    open(QStringLiteral("a:11,a:12"));
+    m_view->essay = QStringLiteral("Thirty minutes of work");
+    m_view->storeReplies = QStringList(refusalsBeforeAsking, QStringLiteral("ERROR"));
+    m_view->retryAnswers = {false};
+    tick(1800);
+    QVERIFY(!m_run->closed());
+    QCOMPARE(m_view->essay, QStringLiteral("Thirty minutes of work"));
+    QVERIFY(m_view->readOnly);
+    QVERIFY(m_view->isShown(PracticeControl::Next));
+    QVERIFY(!m_view->clockRunning);
+
+    // Next sends it once the service stores again, and the practice ends
+    // there, as it would have at the time-up.
+    m_run->CmdNext_Click();
+    QVERIFY(m_view->requestsFor("set_question.asp").last().endsWith("answer_chosen=Thirty%20minutes%20of%20work"));
+    QVERIFY(m_run->closed());
+    QVERIFY(m_state.EssayPracticeEnded);
+    QCOMPARE(m_view->requestsFor("get_me_question.asp").size(), 1);
+}
+
 void EssayPractice::refusedEssayStaysInTheBox()
 {
     open(QStringLiteral("a:11,a:12"));
@@ -454,6 +480,8 @@ void EssayPractice::endedPracticeDoesNotStartAgain()
     open(QStringLiteral("a:11"));
     QVERIFY(m_view->events.isEmpty());
     QVERIFY(m_view->requests.isEmpty());
+    // Opening still empties the question record.
+    QVERIFY(m_current.QuestionText.isEmpty());
 }
 
 void EssayPractice::countLetter_data()
