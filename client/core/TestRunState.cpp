@@ -30,9 +30,4 @@ QString reviewFinished()
     return QStringLiteral("You have finished the review ! \r\nPress OK to continue");
 }
 
-QString timeUp()
-{
-    return QStringLiteral("Your Time is up !!!");
-}
-
 } // namespace alerter

@@ -41,6 +41,10 @@ struct TestRunState {
     // What the message window shows.
     QString AlertMessage;
     bool BreakPending = false;
+    // The essay practice has ended (after its last topic, or when a topic's
+    // time ran out). Its launchers clear it before they open the practice
+    // window; while it is set, that window's start-up does nothing.
+    bool EssayPracticeEnded = false;
 
     // The stored answer of a list position (1-based); "" outside the list.
     QString reviewAnswerAt(int position) const;
@@ -62,10 +66,10 @@ inline constexpr char closing[] = "dont";
 namespace alerter {
 inline constexpr char introPage[] = "html:test_intro_page";
 inline constexpr char endOfExam[] = "html:end_of_exam";
+// Shown when a clock reaches 00:00.
+inline constexpr char timeUp[] = "Your Time is up !!!";
 // The text between two sections.
 QString breakText();
 // The message that ends a review.
 QString reviewFinished();
-// The notice when the section clock reaches 00:00.
-QString timeUp();
 } // namespace alerter

@@ -645,7 +645,7 @@ void TestRun::HideTime_Click()
 void TestRun::Time_Up()
 {
     m_run.BreakPending = false;
-    m_run.AlerterContent = alerter::timeUp();
+    m_run.AlerterContent = QLatin1String(alerter::timeUp);
     alertDisplay();
     m_w.TimeUpAdvance = QStringLiteral("1");
     if (inEssay())

@@ -2,9 +2,11 @@
 
 #include <QPlainTextEdit>
 
-// The essay box `Text1`: plain text, a vertical scroll bar, and at most
-// maxCharacters characters; typing or pasting beyond that is refused (a paste
-// keeps what fits), so nothing already written is ever cut off.
+// The essay box of the essay frames: plain text over several lines with a
+// vertical scroll bar, no border, Verdana 9.75, holding at most
+// maxCharacters characters. Typing, pasting, dropping and composed input
+// that would pass the limit are cut to the room left (a key that does not
+// fit is refused), as a text box with a maximum length does.
 class EssayBox final : public QPlainTextEdit
 {
     Q_OBJECT
@@ -13,11 +15,11 @@ public:
 
     explicit EssayBox(QWidget *parent = nullptr);
 
+    // Characters that can still be added when the selection is replaced.
+    int room() const;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
-
-private:
-    // How many characters may still be added when the selection is replaced.
-    int room() const;
+    void inputMethodEvent(QInputMethodEvent *event) override;
 };

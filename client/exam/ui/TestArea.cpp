@@ -9,6 +9,7 @@
 #include "exam/core/AnswerTracking.h"
 #include "exam/ui/ChoiceRadios.h"
 #include "exam/ui/EssayBox.h"
+#include "exam/ui/EssayFrame.h"
 #include "exam/ui/TestAlerts.h"
 #include "exam/ui/TestAreaLayout.h"
 #include "render/surface/DrawingSurface.h"
@@ -61,17 +62,6 @@ void prepareScrollingForm(ScrollingForm *form, int max)
     stored.BorderStyle = QStringLiteral("0");
     stored.MatchBackColor = false;
     form->restore(stored);
-}
-
-QFrame *lineFrame(QWidget *parent, const twips::Place &place, const QColor &colour)
-{
-    auto *line = new QFrame(parent);
-    twips::place(line, place);
-    line->setAutoFillBackground(true);
-    QPalette coloured = line->palette();
-    coloured.setColor(QPalette::Window, colour);
-    line->setPalette(coloured);
-    return line;
 }
 
 QFrame *plainFrame(QWidget *parent, const twips::Place &place)
@@ -165,33 +155,15 @@ void TestArea::createControls()
 
 void TestArea::createEssayFrame()
 {
-    AWA = plainFrame(m_stage, layout::AWA);
-    ScrollingForm2 = new ScrollingForm(AWA);
-    twips::place(ScrollingForm2, layout::ScrollingForm2);
-    prepareScrollingForm(ScrollingForm2, 10000);
-    AWAAREA = new render::DrawingSurface(programFolder::pictureFolder(), programFolder::file(QStringLiteral("img")),
-                                         ScrollingForm2);
-    twips::place(AWAAREA, layout::AWAAREA);
-    lineFrame(AWA, layout::AwaLine1, palette::essayRule);
-    lineFrame(AWA, layout::AwaLine2, palette::essayDivider);
-    Text1 = new EssayBox(AWA);
-    twips::place(Text1, layout::Text1);
-    // The editing buttons act on the essay box wherever the focus was.
-    const auto editButton = [this](const layout::ButtonPlace &place, void (QPlainTextEdit::*edit)()) {
-        QWidget *button = createKeyedImageButton(AWA, place.place, QLatin1String(place.pictures), place.caption);
-        register_(button);
-        connectClick(button, this, [this, edit] {
-            Text1->setFocus();
-            (Text1->*edit)();
-        });
-    };
-    editButton(layout::VelImgBoutton6, &QPlainTextEdit::undo);
-    editButton(layout::VelImgBoutton7, &QPlainTextEdit::cut);
-    editButton(layout::VelImgBoutton8, &QPlainTextEdit::paste);
+    AWA = new EssayFrame(m_stage);
+    ScrollingForm2 = AWA->topicScroller();
+    Text1 = AWA->essayBox();
     AWA->hide();
     for (QWidget *control : {static_cast<QWidget *>(AWA), static_cast<QWidget *>(ScrollingForm2),
-                             static_cast<QWidget *>(AWAAREA), static_cast<QWidget *>(Text1)})
+                             static_cast<QWidget *>(AWA->topicArea()), static_cast<QWidget *>(Text1)})
         register_(control);
+    for (const char *button : {"VelImgBoutton6", "VelImgBoutton7", "VelImgBoutton8"})
+        register_(AWA->findChild<QWidget *>(QLatin1String(button)));
 }
 
 void TestArea::createStatusControls()
@@ -515,7 +487,7 @@ void TestArea::showEssayEntry()
 
 void TestArea::showEssayTopic(const render::TextLayout &topic)
 {
-    AWAAREA->setDrawing(topic.ops, topic.lastLineTop + 1000);
+    AWA->showTopic(topic.ops, topic.lastLineTop + 1000);
     // The container scrolls half as far as the passage-set surface is high.
     ScrollingForm2->setMax(Picture2->height() * twips::perPixel / 2);
     ScrollingForm2->setSmallChange(1000);

@@ -13,6 +13,7 @@
 
 class ChoiceRadios;
 class EssayBox;
+class EssayFrame;
 class PictureBox;
 class ProgramTimer;
 class QFrame;
@@ -138,8 +139,7 @@ private:
     QFrame *StoryBoard = nullptr;
     render::DrawingSurface *Picture3 = nullptr;
     QScrollBar *VScroll1 = nullptr;
-    QFrame *AWA = nullptr;
-    render::DrawingSurface *AWAAREA = nullptr;
+    EssayFrame *AWA = nullptr;
     EssayBox *Text1 = nullptr;
     ChoiceRadios *m_radios = nullptr;
     ProgramTimer *Timer1 = nullptr;

@@ -33,14 +33,8 @@ inline constexpr twips::Place StoryBoard{"StoryBoard", 1560, 3600, 6255, 5295};
 inline constexpr twips::Place Picture3{"Picture3", 0, 0, 5415, 5295};
 inline constexpr twips::Place VScroll1{"VScroll1", 5955, 0, 300, 5295};
 
-// The essay frame, filled by the essay section; the topic scrolls in
-// ScrollingForm2 at its top.
-inline constexpr twips::Place AWA{"AWA", 1560, 3240, 12255, 5895};
-inline constexpr twips::Place ScrollingForm2{"ScrollingForm2", 0, 0, 12255, 2895};
-inline constexpr twips::Place AWAAREA{"AWAAREA", 0, 0, 12015, 2895};
-inline constexpr twips::Place AwaLine1{"Line1", 0, 3000, 12255, 15};
-inline constexpr twips::Place Text1{"Text1", 0, 3120, 10575, 2775};
-inline constexpr twips::Place AwaLine2{"Line2", 10680, 3120, 15, 2775};
+// The essay frame `AWA` (exam/ui/EssayFrame) sits at 1560, 3240 like the
+// question frame.
 
 // The buttons along the bottom, with the names of their pictures.
 struct ButtonPlace {
@@ -57,9 +51,5 @@ inline constexpr ButtonPlace CmdExp{{"CmdExp", 9240, 9195, 1170, 615}, "explanat
 inline constexpr ButtonPlace CmdHelp{{"CmdHelp", 10440, 9195, 945, 615}, "help", "Help"};
 inline constexpr ButtonPlace CMD_Back{{"CMD_Back", 11400, 9195, 945, 615}, "back", "Back"};
 inline constexpr ButtonPlace CmdNext{{"CmdNext", 12480, 9195, 945, 615}, "next", "Next"};
-// The essay frame's editing buttons, inside `AWA`.
-inline constexpr ButtonPlace VelImgBoutton6{{"VelImgBoutton6", 10920, 3240, 1035, 360}, "undo", "Undo"};
-inline constexpr ButtonPlace VelImgBoutton7{{"VelImgBoutton7", 10920, 3720, 1035, 360}, "cut", "Cut"};
-inline constexpr ButtonPlace VelImgBoutton8{{"VelImgBoutton8", 10920, 4200, 1035, 360}, "paste", "Paste"};
 
 } // namespace testAreaLayout

@@ -1,12 +1,12 @@
 // Taking a test with the run logic against a recording view: Next, the
 // confirmation and the answer sent in pieces, refusals, the section clock and
 // time-up, Quit Section, and the essay section.
-#include "RecordingView.h"
 #include "core/ServiceAddress.h"
 #include "core/UserIdentity.h"
 #include "exam/core/AnswerSubmission.h"
 #include "exam/core/AnswerTracking.h"
 #include "exam/core/TestRun.h"
+#include "RecordingView.h"
 
 #include <QtTest>
 
