@@ -759,5 +759,8 @@ void TestRun::leaveRun(const QString &why)
 void TestRun::Form_Unload()
 {
     m_run.DatabankTimeLimit = 0;
+    // A break left pending would make the next window's first page alert
+    // (the essay practice's introduction) count down and close by itself.
+    m_run.BreakPending = false;
     m_run.RunEndRequest = QLatin1String(runEnd::closing);
 }

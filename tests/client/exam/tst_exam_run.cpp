@@ -165,6 +165,9 @@ void TestRunLogic::sectionChangeInRunAnnouncesBreak()
     QCOMPARE(m_run->window().NextPosition, 2);
     QCOMPARE(m_view->caption, QStringLiteral("Question 1 of 2"));
     QVERIFY(m_state.BreakPending);
+    // Closing the window leaves no break behind for the next window's alerts.
+    m_run->Form_Unload();
+    QVERIFY(!m_state.BreakPending);
 }
 
 void TestRunLogic::staffNumber()
