@@ -2,6 +2,9 @@
 #include "core/ProgramEnd.h"
 #include "core/ServiceAddress.h"
 #include "core/SingleInstance.h"
+#include "exam/ui/TestCenter.h"
+#include "shell/ui/HubExtensions.h"
+#include "shell/ui/MainInfo.h"
 #include "shell/ui/Progress_Load.h"
 #include "shell/ui/StartScreen.h"
 #include "ui/WebSession.h"
@@ -21,6 +24,17 @@ std::optional<QString> configuredServiceUrl(const QCommandLineParser &parser, co
 {
     return service::normalizeBaseUrl(
         service::chooseBaseUrl(parser.value(option), qEnvironmentVariable("ORAX_SERVICE_URL")));
+}
+
+// The centers and windows the hub opens, each plugged in where the hub
+// offers it a place.
+void plugIntoHub()
+{
+    hub::registerMenuHandler(hub::MenuArray::Info2,
+                             [](MainInfo &hub, int index) { TestCenter::of(hub).Open_Test_List(index); });
+    // The essay practice window (TestCenter::setEssayPracticeOpener) and the
+    // review after a test (TestCenter::setReviewAfterTest) are set here by
+    // the subsystems that own those windows.
 }
 
 void runStartScreen()
@@ -78,6 +92,7 @@ int main(int argc, char *argv[])
         return 0;
     onProgramEnd([&instance] { instance.release(); });
 
+    plugIntoHub();
     Progress_Load window(runStartScreen);
     window.show();
     return QApplication::exec();
