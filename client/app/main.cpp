@@ -2,6 +2,11 @@
 #include "core/ProgramEnd.h"
 #include "core/ServiceAddress.h"
 #include "core/SingleInstance.h"
+#include "core/TestRunState.h"
+#include "exam/ui/Show_AWA.h"
+#include "exam/ui/TestCenter.h"
+#include "shell/ui/HubExtensions.h"
+#include "shell/ui/MainInfo.h"
 #include "shell/ui/Progress_Load.h"
 #include "shell/ui/StartScreen.h"
 #include "ui/WebSession.h"
@@ -21,6 +26,21 @@ std::optional<QString> configuredServiceUrl(const QCommandLineParser &parser, co
 {
     return service::normalizeBaseUrl(
         service::chooseBaseUrl(parser.value(option), qEnvironmentVariable("ORAX_SERVICE_URL")));
+}
+
+// The centers and windows the hub opens, each plugged in where the hub
+// offers it a place.
+void plugIntoHub()
+{
+    hub::registerMenuHandler(hub::MenuArray::Info2,
+                             [](MainInfo &hub, int index) { TestCenter::of(hub).Open_Test_List(index); });
+    TestCenter::setEssayPracticeOpener([](QWidget *hub) {
+        testRunState().EssayPracticeEnded = false;
+        Show_AWA practice(hub);
+        practice.exec();
+    });
+    // The review after a test (TestCenter::setReviewAfterTest) is set here by
+    // the review subsystem, which owns the review windows.
 }
 
 void runStartScreen()
@@ -78,6 +98,7 @@ int main(int argc, char *argv[])
         return 0;
     onProgramEnd([&instance] { instance.release(); });
 
+    plugIntoHub();
     Progress_Load window(runStartScreen);
     window.show();
     return QApplication::exec();

@@ -32,6 +32,9 @@
 #include <QPushButton>
 #include <QWebEngineView>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 // The tabs, left to right, with the center each opens.
@@ -361,6 +364,22 @@ void MainInfo::showPageText(const QString &text)
 {
     Head_Txt->setText(text);
     Head_Txt->show();
+}
+
+bool MainInfo::placePageControl(QWidget *control)
+{
+    const QString name = control->objectName();
+    const bool pageControl = std::any_of(std::begin(pageControls), std::end(pageControls),
+                                         [&name](const char *known) { return name == QLatin1String(known); });
+    if (!pageControl)
+        return false;
+    QWidget *standIn = m_controls.value(name);
+    control->setParent(Main_Pic);
+    control->hide();
+    register_(control);
+    if (standIn != control)
+        delete standIn;
+    return true;
 }
 
 void MainInfo::Switch_Center(const QString &key)

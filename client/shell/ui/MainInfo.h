@@ -44,6 +44,16 @@ public:
     QWidget *control(const QString &name) const;
     PageArea *pageArea() const { return Main_Pic; }
 
+    // Puts a center's own control into the page area, hidden, in place of the
+    // hub's empty stand-in of the same object name (`Frame2_3`, `NoticeFrame`,
+    // `Start_AWA_Test`, ...), so that the page resets hide it from then on.
+    // False, and the control left alone, for a name the page area has no
+    // stand-in for.
+    bool placePageControl(QWidget *control);
+
+    // Sets the page text `Head_Txt` and shows it.
+    void showPageText(const QString &text);
+
     // A click on the tab of a center, as the tab row does it.
     void clickTab(const QString &key);
 
@@ -63,7 +73,6 @@ private:
     void Form_Load();
     void Info7_Click(int index);
     void openWindow(hub::HubWindow window);
-    void showPageText(const QString &text);
     void register_(QWidget *control);
 
     ServiceRequest *m_request = nullptr;

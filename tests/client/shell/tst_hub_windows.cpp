@@ -66,6 +66,7 @@ private slots:
     void dialFailures_data();
     void dialFailures();
     void menuHandlersArePluggedIn();
+    void centersPlaceTheirPageControls();
     void databankFlagIsSetBeforeWindowsOpen_data();
     void databankFlagIsSetBeforeWindowsOpen();
     void leaveQuestion();
@@ -280,6 +281,32 @@ void HubWindowsTest::menuHandlersArePluggedIn()
     click(hubWindow->control("Info7(0)"));
     QVERIFY(hubWindow->control("Loader")->isHidden());
     QCOMPARE(BuyPageUrl(), QStringLiteral("products.asp?pid=1"));
+}
+
+void HubWindowsTest::centersPlaceTheirPageControls()
+{
+    auto hubWindow = openHub("TestCenter");
+    QWidget *standIn = hubWindow->control("Frame2_3");
+    auto *frame = new QWidget;
+    frame->setObjectName("Frame2_3");
+    QVERIFY(hubWindow->placePageControl(frame));
+    QCOMPARE(hubWindow->control("Frame2_3"), frame);
+    QCOMPARE(frame->parentWidget(), hubWindow->pageArea());
+    QVERIFY(!hubWindow->pageArea()->findChildren<QWidget *>().contains(standIn));
+    // The page reset and the center switch hide the center's own frame now.
+    frame->show();
+    hubWindow->Show_Center_Page("TestCenter");
+    QVERIFY(frame->isHidden());
+    frame->show();
+    hubWindow->Switch_Center("GamesCenter");
+    QVERIFY(frame->isHidden());
+
+    // Only the page controls have a place; anything else is left alone.
+    QWidget stray;
+    stray.setObjectName("Head_Txt");
+    QVERIFY(!hubWindow->placePageControl(&stray));
+    QCOMPARE(stray.parentWidget(), nullptr);
+    QVERIFY(hubWindow->control("Head_Txt") != &stray);
 }
 
 void HubWindowsTest::databankFlagIsSetBeforeWindowsOpen_data()

@@ -1,0 +1,151 @@
+#include "exam/core/TestCenterRun.h"
+
+#include "core/Texts.h"
+#include "exam/core/TestCatalogue.h"
+
+namespace {
+
+const QString testCenterBuyPage = QStringLiteral("products.asp?pid=2");
+
+} // namespace
+
+TestCenterRun::TestCenterRun(TestCenterView &view, TestRunState &run, const UserIdentity &user)
+    : m_view(view)
+    , m_run(run)
+    , m_user(user)
+{
+}
+
+void TestCenterRun::Open_Test_List(int menuIndex)
+{
+    const std::optional<catalogue::TestKind> kind = catalogue::testKind(menuIndex);
+    if (!kind)
+        return;
+
+    m_view.setHubEnabled(false);
+    m_view.setLoaderShown(true);
+    show(CenterControl::Buy_Banner, true);
+    show(CenterControl::Main_Pic, false);
+    show(CenterControl::Frame2_3, false);
+    show(CenterControl::List1, true);
+    show(CenterControl::Image1, true);
+    show(CenterControl::Start_Test, true);
+    m_view.setBuyPageUrl(testCenterBuyPage);
+
+    // The diagnostic and essay lists start from a clean page; the full tests'
+    // list is drawn over the page as it is.
+    const bool fullTests = menuIndex == 2;
+    if (!fullTests)
+        m_view.showCenterPage();
+    show(CenterControl::List2, true);
+    show(CenterControl::Image2, true);
+    show(CenterControl::Start_Review, fullTests);
+    m_view.showHeadText(kind->headText);
+    show(CenterControl::Main_Pic, true);
+    show(CenterControl::Frame2_3, true);
+
+    m_run.DiagnosticFlag = kind->diagnosticFlag;
+    m_run.DatabankFlag.clear();
+
+    List_Tests(kind->typeCode);
+    Load_Done_Tests(kind->typeCode);
+
+    show(CenterControl::Start_Test, menuIndex == 0 || menuIndex == 2);
+    show(CenterControl::Start_AWA_Test, kind->essay);
+    show(CenterControl::Start_AWA_Review, kind->essay);
+    show(CenterControl::Start_Diag_Review, menuIndex == 0);
+
+    m_view.setHubEnabled(true);
+    m_view.setLoaderShown(false);
+}
+
+void TestCenterRun::List_Tests(const QString &typeCode)
+{
+    m_view.clearList(CenterList::List1);
+    m_view.clearList(CenterList::List2);
+    const catalogue::TestList list =
+        catalogue::readTestList(m_view.openUrl(catalogue::testListPath(userIdText(m_user), typeCode)));
+    show(CenterControl::NoticeFrame, catalogue::noticeShown(list, m_run.DiagnosticFlag));
+    if (list.outcome == catalogue::TestList::Outcome::NoReply) {
+        m_view.reportProblem(texts::cannotConnect);
+        return;
+    }
+    for (const QString &name : list.toTake)
+        m_view.addToList(CenterList::List1, name);
+    for (const QString &name : list.taken)
+        m_view.addToList(CenterList::List2, name);
+}
+
+void TestCenterRun::Load_Done_Tests(const QString &typeCode)
+{
+    m_view.clearList(CenterList::List2);
+    m_doneTests.clear();
+    const catalogue::DoneTests done =
+        catalogue::readDoneTests(m_view.openUrl(catalogue::doneTestsPath(userIdText(m_user), typeCode)));
+    if (done.outcome == catalogue::DoneTests::Outcome::NoReply) {
+        m_view.reportProblem(texts::cannotConnect);
+        return;
+    }
+    // "EMPTY" (no finished test) and a reply no reader here knows leave the list empty.
+    m_doneTests = done.items;
+    for (const QString &item : done.items)
+        m_view.addToList(CenterList::List2, item);
+}
+
+void TestCenterRun::Start_Test_Click()
+{
+    begin(false);
+}
+
+void TestCenterRun::Start_AWA_Test_Click()
+{
+    begin(true);
+}
+
+void TestCenterRun::begin(bool essay)
+{
+    m_view.setHubEnabled(false);
+    const std::optional<QString> name = m_view.selectedTest();
+    if (!name) {
+        m_view.setHubEnabled(true);
+        return;
+    }
+
+    const catalogue::TestStructure structure =
+        catalogue::readTestStructure(m_view.openUrl(catalogue::testStructurePath(*name)));
+    switch (structure.outcome) {
+    case catalogue::TestStructure::Outcome::Content:
+        m_run.RunQuestionList = structure.questionList;
+        m_run.RunTestId = structure.testId;
+        m_run.RunReviewFlag = false;
+        m_run.RunEndRequest = QLatin1String(runEnd::goOn);
+        if (essay) {
+            m_run.RunJumpQuestionId.clear();
+            m_view.openEssayPractice();
+            Open_Test_List(1);
+        } else {
+            Start_GetTest();
+            // The lists show the run just taken before the student chooses what comes next.
+            Open_Test_List(catalogue::kindAfterTest(m_run.DiagnosticFlag));
+            m_view.showEndOfTest();
+        }
+        break;
+    case catalogue::TestStructure::Outcome::NoList:
+        // A structure without a question list cannot be run: told as an unknown test.
+    case catalogue::TestStructure::Outcome::Empty:
+        m_view.reportProblem(texts::noTestInfo);
+        break;
+    case catalogue::TestStructure::Outcome::NoReply:
+        m_view.reportProblem(texts::cannotConnect);
+        break;
+    case catalogue::TestStructure::Outcome::Other:
+        break;
+    }
+    m_view.setHubEnabled(true);
+}
+
+void TestCenterRun::Start_GetTest()
+{
+    m_run.RunJumpQuestionId.clear();
+    m_view.openTestWindow();
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "core/TestRunState.h"
+#include "core/UserIdentity.h"
+#include "exam/core/TestCenterView.h"
+
+#include <QString>
+#include <QStringList>
+
+// The test center of the hub: listing the student's tests of a kind and the
+// finished ones, and starting the selected test in the test window or the
+// essay practice window. It keeps no state between clicks beyond the last
+// finished-test list; every opening refills the lists from the service.
+class TestCenterRun final
+{
+public:
+    TestCenterRun(TestCenterView &view, TestRunState &run, const UserIdentity &user);
+
+    // The click of menu element k (0 diagnostic, 1 essay practice, 2 full
+    // tests); any other element does nothing.
+    void Open_Test_List(int menuIndex);
+    // Fills List1 (and List2) with the student's tests of a kind.
+    void List_Tests(const QString &typeCode);
+    // Fills List2 with the student's finished tests of a kind.
+    void Load_Done_Tests(const QString &typeCode);
+    // The finished tests the last Load_Done_Tests listed, for the other lists
+    // of finished tests (the statistics center's).
+    const QStringList &doneTests() const { return m_doneTests; }
+
+    // Begin for a diagnostic or full test, and for an essay practice.
+    void Start_Test_Click();
+    void Start_AWA_Test_Click();
+    // Opens the test window on the prepared run record.
+    void Start_GetTest();
+
+private:
+    void begin(bool essay);
+    void show(CenterControl control, bool visible) { m_view.showControl(control, visible); }
+
+    TestCenterView &m_view;
+    TestRunState &m_run;
+    const UserIdentity &m_user;
+    QStringList m_doneTests;
+};
