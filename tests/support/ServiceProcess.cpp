@@ -18,7 +18,7 @@ bool ServiceProcess::start(const QStringList &extraArguments)
 {
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start(QStringLiteral(ORAX_PROGRAM_DIR "/orax-service"),
-                    QStringList{"--listen", "127.0.0.1:0", "--db", "sqlite:" + m_data.filePath("orax.db"),
+                    QStringList{"--listen", "127.0.0.1:0", "--db", "sqlite:" + databasePath(),
                                 "--content", QStringLiteral(ORAX_CONTENT_DIR)}
                         + extraArguments);
     if (!m_process.waitForStarted(10000)) {

@@ -17,6 +17,8 @@ public:
     // Starts the service; false (with the reason in error()) when it did not come up.
     bool start(const QStringList &extraArguments = {});
     QString baseUrl() const { return m_baseUrl; }
+    // The service's SQLite database file, for tests that check what it stored.
+    QString databasePath() const { return m_data.filePath(QStringLiteral("orax.db")); }
     QString error() const { return m_error; }
 
 private:
