@@ -127,7 +127,18 @@ std::vector<Point> grid(qint64 low, qint64 high, int dimensions)
     return points;
 }
 
+std::optional<Sufficiency> dataSufficiencyAsListed(const QString &name, const Params &q);
+
+// A variant may print its two statements the other way round ("order": "swapped").
 std::optional<Sufficiency> dataSufficiency(const QString &name, const Params &q)
+{
+    std::optional<Sufficiency> sufficiency = dataSufficiencyAsListed(name, q);
+    if (sufficiency && q.value(QLatin1String("order")).toString() == QLatin1String("swapped"))
+        std::swap(sufficiency->first, sufficiency->second);
+    return sufficiency;
+}
+
+std::optional<Sufficiency> dataSufficiencyAsListed(const QString &name, const Params &q)
 {
     const std::vector<Point> pairs = grid(-60, 60, 2);
     if (name == "ds_sum_difference")
@@ -315,10 +326,12 @@ void ServerDemoQuestionsTest::demoTestsHaveTheirSections()
     const auto count = [](const QString &list, const char *letter) {
         return list.split(',').filter(QRegularExpression(QStringLiteral("^%1:").arg(letter))).size();
     };
-    const QString simulation = listOf.value("Full Simulation 1");
-    QCOMPARE(count(simulation, "a"), 2);
-    QCOMPARE(count(simulation, "q"), 37);
-    QCOMPARE(count(simulation, "v"), 41);
+    for (const char *name : {"Full Simulation 1", "Full Simulation 2"}) {
+        const QString simulation = listOf.value(name);
+        QCOMPARE(count(simulation, "a"), 2);
+        QCOMPARE(count(simulation, "q"), 37);
+        QCOMPARE(count(simulation, "v"), 41);
+    }
     const QString diagnostic = listOf.value("Diagnostic Test");
     QCOMPARE(count(diagnostic, "a"), 0);
     QCOMPARE(count(diagnostic, "q"), 20);
