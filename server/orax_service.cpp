@@ -4,6 +4,7 @@
 #include "accounts/registration.h"
 #include "content/content_loader.h"
 #include "http/script_router.h"
+#include "http/script_server.h"
 #include "http/service_error.h"
 #include "mail/mail_sender.h"
 #include "scripts/scripts.h"
@@ -11,8 +12,6 @@
 #include "storage/allowances_store.h"
 #include "storage/content_store.h"
 #include "storage/storage.h"
-
-#include <httplib.h>
 
 namespace {
 
@@ -44,7 +43,7 @@ void replyInternalError(const httplib::Request &request, httplib::Response &resp
 
 OraxService::OraxService(ServiceOptions options)
     : m_options(std::move(options))
-    , m_server(std::make_unique<httplib::Server>())
+    , m_server(std::make_unique<ScriptServer>())
 {
 }
 
