@@ -11,6 +11,7 @@
 #include "storage/accounts_store.h"
 #include "storage/allowances_store.h"
 #include "storage/content_store.h"
+#include "storage/owned_tests_store.h"
 #include "storage/storage.h"
 
 namespace {
@@ -62,6 +63,9 @@ std::optional<QString> OraxService::prepare()
     m_storage = std::move(opening.storage);
     if (auto error = loadContentPack(m_options.contentDir, *m_storage))
         return error;
+    // The pack may have brought tests that every account owns.
+    if (!m_storage->ownedTests().grantFreeTestsToEveryone().ok())
+        return QStringLiteral("cannot give the accounts the tests of the content pack");
     if (auto error = ensureDemoUser())
         return error;
     if (m_options.smtp) {
@@ -92,6 +96,8 @@ std::optional<QString> OraxService::ensureDemoUser()
     if (!account.ok() || !account.value()
         || !m_storage->allowances().setOwned(account.value()->id, demoOwnedQuestions).ok())
         return QStringLiteral("cannot set the demo account's question allowance");
+    if (!m_storage->ownedTests().grantEveryTest(account.value()->id).ok())
+        return QStringLiteral("cannot give the demo account the tests of the content pack");
     return std::nullopt;
 }
 
@@ -111,6 +117,7 @@ void OraxService::configureServer()
     addFeedbackScripts(router);
     addBankScripts(router);
     addQuestionScripts(router);
+    addTestCenterScripts(router);
     addMailScripts(router, [this] {
         if (m_mailSender)
             m_mailSender->wake();

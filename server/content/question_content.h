@@ -29,12 +29,17 @@ struct ContentPassage {
     QString text;
 };
 
+// The type codes of the kinds of test, as the client sends them in type_.
+inline constexpr char fullSimulationType[] = "0";
+inline constexpr char diagnosticType[] = "3";
+inline constexpr char essayPracticeType[] = "4";
+
 // A test of the test center: its name as listed, its kind's type code and
 // the question list the client runs ("a:9001,q:1001,...").
 struct ContentTest {
     int id = 0;
     QString name;
-    QString typeCode; // "0" full simulation, "3" diagnostic, "4" essay practice
+    QString typeCode; // one of the type codes above
     QString questionList;
 };
 

@@ -334,7 +334,8 @@ struct TestKind {
     const char *name;
     const char *typeCode;
 };
-constexpr TestKind testKinds[] = {{"simulation", "0"}, {"diagnostic", "3"}, {"essay", "4"}};
+constexpr TestKind testKinds[] = {
+    {"simulation", fullSimulationType}, {"diagnostic", diagnosticType}, {"essay", essayPracticeType}};
 
 // The sections of a test in the order the client runs them.
 struct TestSection {

@@ -120,6 +120,17 @@ const std::vector<Migration> &migrations()
              " answered_at TEXT NOT NULL)",
              "CREATE INDEX answers_by_user ON answers (user_id, question_id)",
          }},
+        {4,
+         {
+             // The tests each account owns, and when it began answering one (NULL
+             // while still to take). The test id has no reference to tests, as for
+             // answers: a test dropped from the pack keeps its owners and answers.
+             "CREATE TABLE owned_tests ("
+             " user_id INTEGER NOT NULL REFERENCES users (id),"
+             " test_id INTEGER NOT NULL,"
+             " taken_at TEXT,"
+             " PRIMARY KEY (user_id, test_id))",
+         }},
     };
     return list;
 }

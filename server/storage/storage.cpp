@@ -5,6 +5,7 @@
 #include "storage/content_store.h"
 #include "storage/feedback_store.h"
 #include "storage/outbox_store.h"
+#include "storage/owned_tests_store.h"
 #include "storage/questions_store.h"
 #include "storage/schema.h"
 #include "storage/sessions_store.h"
@@ -67,4 +68,9 @@ OutboxStore Storage::outbox()
 FeedbackStore Storage::feedback()
 {
     return FeedbackStore(m_database);
+}
+
+OwnedTestsStore Storage::ownedTests()
+{
+    return OwnedTestsStore(m_database);
 }

@@ -12,6 +12,7 @@ class AllowancesStore;
 class ContentStore;
 class FeedbackStore;
 class OutboxStore;
+class OwnedTestsStore;
 class QuestionsStore;
 class SessionsStore;
 
@@ -36,6 +37,7 @@ public:
     AllowancesStore allowances();
     OutboxStore outbox();
     FeedbackStore feedback();
+    OwnedTestsStore ownedTests();
 
 private:
     explicit Storage(const StorageUrl &url);

@@ -1,0 +1,180 @@
+// The test center's scripts: list_tests_for_user.asp by kind for the demo
+// account (owns every test) and a new account (owns the diagnostic tests and
+// essay practices), and list_test_structure.asp for owned, not owned and
+// unknown tests.
+
+#include "support/ServiceFixture.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QByteArray demoName = "demo";
+const QByteArray newName = "ann";
+
+} // namespace
+
+class ServerTestCenterTest final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void testListsByKindAndOwner_data();
+    void testListsByKindAndOwner();
+    void structureOnlyOfOwnedTests_data();
+    void structureOnlyOfOwnedTests();
+    void newTestsOfAPackReachTheirOwners();
+    void userChecks_data();
+    void userChecks();
+
+private:
+    void startService(const QString &packDir);
+    const SignedIn &account(const QByteArray &name) const { return name == demoName ? m_demo : m_ann; }
+    QByteArray ask(const SignedIn &user, const QByteArray &target);
+    QString dbPath() const { return m_dir->filePath("orax.db"); }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ServiceUnderTest> m_service;
+    SignedIn m_demo;
+    SignedIn m_ann;
+};
+
+void ServerTestCenterTest::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(FixturePack::withTests().writeTo(m_dir->filePath("pack")));
+    startService(m_dir->filePath("pack"));
+}
+
+void ServerTestCenterTest::cleanup()
+{
+    m_service.reset();
+    m_dir.reset();
+}
+
+void ServerTestCenterTest::startService(const QString &packDir)
+{
+    m_service = std::make_unique<ServiceUnderTest>(QStringLiteral("sqlite:") + dbPath(), packDir,
+                                                   [](ServiceOptions &options) {
+                                                       options.demoUser = DemoUser{"demo", "demo-pw"};
+                                                   });
+    const auto error = m_service->start();
+    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    auto client = m_service->client();
+    const auto demo = signIn(client, demoName, "demo-pw");
+    const auto ann = signIn(client, newName, "pw-ann");
+    QVERIFY(demo && ann);
+    m_demo = *demo;
+    m_ann = *ann;
+}
+
+QByteArray ServerTestCenterTest::ask(const SignedIn &user, const QByteArray &target)
+{
+    auto client = m_service->client();
+    return get(client, QByteArray(target).replace("%U%", QByteArray::number(user.userId)), user.cookie).body;
+}
+
+void ServerTestCenterTest::testListsByKindAndOwner_data()
+{
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<QByteArray>("kind");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("demo, full simulations") << demoName << QByteArray("0") << QByteArray("TESTS:Full One;0;Full Two;0");
+    QTest::newRow("demo, diagnostic") << demoName << QByteArray("3") << QByteArray("TESTS:Diagnostic;0");
+    QTest::newRow("demo, essay practice") << demoName << QByteArray("4") << QByteArray("TESTS:Issue;0;Argument;0");
+    QTest::newRow("new account, full simulations") << newName << QByteArray("0") << QByteArray("NOTESTS");
+    QTest::newRow("new account, diagnostic") << newName << QByteArray("3") << QByteArray("TESTS:Diagnostic;0");
+    QTest::newRow("new account, essay practice")
+        << newName << QByteArray("4") << QByteArray("TESTS:Issue;0;Argument;0");
+    QTest::newRow("a kind that does not exist") << demoName << QByteArray("7") << QByteArray("NOTESTS");
+    QTest::newRow("the statistics kind") << demoName << QByteArray("10") << QByteArray("NOTESTS");
+}
+
+void ServerTestCenterTest::testListsByKindAndOwner()
+{
+    QFETCH(QByteArray, user);
+    QFETCH(QByteArray, kind);
+    QFETCH(QByteArray, reply);
+    QCOMPARE(ask(account(user), "/list_tests_for_user.asp?Uname=%U%&type_=" + kind), reply);
+}
+
+void ServerTestCenterTest::structureOnlyOfOwnedTests_data()
+{
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<QByteArray>("test");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("full simulation: essays, quantitative, verbal")
+        << demoName << QByteArray("Full%20One") << QByteArray("CONTENT:5@a:901,q:101,q:102,v:201");
+    QTest::newRow("diagnostic") << newName << QByteArray("Diagnostic") << QByteArray("CONTENT:7@q:101,v:201");
+    QTest::newRow("essay practice") << newName << QByteArray("Argument") << QByteArray("CONTENT:9@a:902");
+    QTest::newRow("a test the account does not own") << newName << QByteArray("Full%20One") << QByteArray("EMPTY");
+    QTest::newRow("unknown name") << demoName << QByteArray("Full%20Three") << QByteArray("EMPTY");
+    QTest::newRow("names are exact") << demoName << QByteArray("full%20one") << QByteArray("EMPTY");
+    QTest::newRow("empty name") << demoName << QByteArray("") << QByteArray("EMPTY");
+}
+
+void ServerTestCenterTest::structureOnlyOfOwnedTests()
+{
+    QFETCH(QByteArray, user);
+    QFETCH(QByteArray, test);
+    QFETCH(QByteArray, reply);
+    QCOMPARE(ask(account(user), "/list_test_structure.asp?test=" + test), reply);
+}
+
+void ServerTestCenterTest::newTestsOfAPackReachTheirOwners()
+{
+    m_service.reset();
+    FixturePack bigger = FixturePack::withTests();
+    QByteArray tests = bigger.files.value("tests/tests.json");
+    tests.replace("\n]", R"(,
+ {"id": 10, "name": "Diagnostic Two", "kind": "diagnostic", "quantitative": [104]},
+ {"id": 11, "name": "Full Three", "kind": "simulation", "quantitative": [104]}
+])");
+    bigger.files.insert("tests/tests.json", tests);
+    QTemporaryDir pack;
+    QVERIFY(bigger.writeTo(pack.path()));
+    startService(pack.path());
+
+    // Every account gets the new diagnostic test; only the demo account gets
+    // the new full simulation.
+    QCOMPARE(ask(m_ann, "/list_tests_for_user.asp?Uname=%U%&type_=3"), QByteArray("TESTS:Diagnostic;0;Diagnostic Two;0"));
+    QCOMPARE(ask(m_ann, "/list_tests_for_user.asp?Uname=%U%&type_=0"), QByteArray("NOTESTS"));
+    QCOMPARE(ask(m_demo, "/list_tests_for_user.asp?Uname=%U%&type_=0"),
+             QByteArray("TESTS:Full One;0;Full Two;0;Full Three;0"));
+}
+
+void ServerTestCenterTest::userChecks_data()
+{
+    QTest::addColumn<QByteArray>("target"); // %U% is ann, %D% the demo account
+    QTest::addColumn<bool>("withCookie");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("tests of another account") << QByteArray("/list_tests_for_user.asp?Uname=%D%&type_=0") << true
+                                              << QByteArray("DENIED");
+    QTest::newRow("tests without a session") << QByteArray("/list_tests_for_user.asp?Uname=%U%&type_=0") << false
+                                             << QByteArray("DENIED");
+    QTest::newRow("tests named by UserId") << QByteArray("/list_tests_for_user.asp?UserId=%U%&type_=0") << true
+                                           << QByteArray("BAD");
+    QTest::newRow("tests without a kind") << QByteArray("/list_tests_for_user.asp?Uname=%U%") << true
+                                          << QByteArray("BAD");
+    QTest::newRow("structure without a session") << QByteArray("/list_test_structure.asp?test=Diagnostic") << false
+                                                 << QByteArray("DENIED");
+    QTest::newRow("structure without a test") << QByteArray("/list_test_structure.asp?name=Diagnostic") << true
+                                              << QByteArray("BAD");
+}
+
+void ServerTestCenterTest::userChecks()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(bool, withCookie);
+    QFETCH(QByteArray, reply);
+    target.replace("%U%", QByteArray::number(m_ann.userId)).replace("%D%", QByteArray::number(m_demo.userId));
+    auto client = m_service->client();
+    const Reply answer = get(client, target, withCookie ? m_ann.cookie : QByteArray());
+    QCOMPARE(answer.body, reply);
+    QVERIFY(answer.status >= 400);
+}
+
+QTEST_GUILESS_MAIN(ServerTestCenterTest)
+#include "tst_server_test_center.moc"
