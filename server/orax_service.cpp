@@ -118,6 +118,7 @@ void OraxService::configureServer()
     addBankScripts(router);
     addQuestionScripts(router);
     addTestCenterScripts(router);
+    addAnswerScripts(router);
     addMailScripts(router, [this] {
         if (m_mailSender)
             m_mailSender->wake();

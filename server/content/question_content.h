@@ -22,6 +22,14 @@ struct ContentQuestion {
     int position = 0; // rc: its place in the set, 1..4
 };
 
+// The correct choice as the client and the answer records write it: its
+// number, "1" to "5"; empty for an essay.
+QString correctChoiceText(const ContentQuestion &question);
+
+// "C" when the chosen answer is the correct choice, else "N" (always "N"
+// for an essay, which has none).
+QString answerVerdict(const QString &correctChoice, const QString &chosen);
+
 // A reading passage; its id is also the passage set id the client echoes
 // back as batchid.
 struct ContentPassage {

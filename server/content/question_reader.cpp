@@ -512,6 +512,16 @@ std::optional<QString> readTests(const QDir &pack, const std::vector<ContentQues
     return std::nullopt;
 }
 
+QString correctChoiceText(const ContentQuestion &question)
+{
+    return question.correct == 0 ? QString() : QString::number(question.correct);
+}
+
+QString answerVerdict(const QString &correctChoice, const QString &chosen)
+{
+    return !correctChoice.isEmpty() && chosen == correctChoice ? QStringLiteral("C") : QStringLiteral("N");
+}
+
 std::optional<LevelBand> levelBand(const QString &digit)
 {
     if (digit == QLatin1String("1"))

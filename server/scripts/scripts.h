@@ -12,5 +12,6 @@ void addFeedbackScripts(ScriptRouter &router); // feedback_orax.asp (GET the for
 void addBankScripts(ScriptRouter &router);     // get_question_status.asp
 void addQuestionScripts(ScriptRouter &router); // get_me_question.asp
 void addTestCenterScripts(ScriptRouter &router); // list_tests_for_user.asp, list_test_structure.asp
+void addAnswerScripts(ScriptRouter &router);   // set_question.asp
 // send_app_mail.aspx; mailQueued is called after a mail is stored, to wake the sender.
 void addMailScripts(ScriptRouter &router, std::function<void()> mailQueued);

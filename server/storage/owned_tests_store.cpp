@@ -2,6 +2,7 @@
 
 #include "content/question_content.h"
 #include "storage/database.h"
+#include "storage/stored_values.h"
 
 #include <QSqlQuery>
 
@@ -63,4 +64,13 @@ Outcome<Done> OwnedTestsStore::grantFreeTestsToEveryone()
 bool OwnedTestsStore::grantFreeTests(const QSqlDatabase &db, const QString &userName)
 {
     return runSql(db, grantFree.arg(QLatin1String(" AND u.user_name = ?")), freeTypes() << userName).has_value();
+}
+
+bool OwnedTestsStore::markTaken(const QSqlDatabase &db, int userId, int testId)
+{
+    return runSql(db,
+                  QStringLiteral("UPDATE owned_tests SET taken_at = ?"
+                                 " WHERE user_id = ? AND test_id = ? AND taken_at IS NULL"),
+                  {storedNow(), userId, testId})
+        .has_value();
 }

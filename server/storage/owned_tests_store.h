@@ -40,6 +40,10 @@ public:
     // (the one that creates the account).
     static bool grantFreeTests(const QSqlDatabase &db, const QString &userName);
 
+    // Marks the test taken now unless it was taken before, inside the
+    // caller's transaction (the one that stores its first answer).
+    static bool markTaken(const QSqlDatabase &db, int userId, int testId);
+
 private:
     Database &m_database;
 };

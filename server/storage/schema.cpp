@@ -131,6 +131,16 @@ const std::vector<Migration> &migrations()
              " taken_at TEXT,"
              " PRIMARY KEY (user_id, test_id))",
          }},
+        {5,
+         {
+             // An essay arrives in pieces: how many make up answer_chosen, and the
+             // last one as it was received, so that a piece sent again after a lost
+             // reply is recognised instead of being appended twice.
+             "ALTER TABLE answers ADD COLUMN pieces INTEGER NOT NULL DEFAULT 1",
+             "ALTER TABLE answers ADD COLUMN last_piece TEXT NOT NULL DEFAULT ''",
+             // One answer per question of a test ("0": of the question bank).
+             "CREATE UNIQUE INDEX answers_once ON answers (user_id, test_id, question_id)",
+         }},
     };
     return list;
 }

@@ -2,6 +2,7 @@
 
 #include "storage/accounts_store.h"
 #include "storage/allowances_store.h"
+#include "storage/answers_store.h"
 #include "storage/content_store.h"
 #include "storage/feedback_store.h"
 #include "storage/outbox_store.h"
@@ -73,4 +74,9 @@ FeedbackStore Storage::feedback()
 OwnedTestsStore Storage::ownedTests()
 {
     return OwnedTestsStore(m_database);
+}
+
+AnswersStore Storage::answers()
+{
+    return AnswersStore(m_database);
 }

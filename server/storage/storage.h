@@ -9,6 +9,7 @@
 
 class AccountsStore;
 class AllowancesStore;
+class AnswersStore;
 class ContentStore;
 class FeedbackStore;
 class OutboxStore;
@@ -38,6 +39,7 @@ public:
     OutboxStore outbox();
     FeedbackStore feedback();
     OwnedTestsStore ownedTests();
+    AnswersStore answers();
 
 private:
     explicit Storage(const StorageUrl &url);

@@ -1,7 +1,7 @@
 // The test center's scripts: list_tests_for_user.asp by kind for the demo
 // account (owns every test) and a new account (owns the diagnostic tests and
-// essay practices), and list_test_structure.asp for owned, not owned and
-// unknown tests.
+// essay practices), list_test_structure.asp for owned, not owned and
+// unknown tests, and the answer that marks a test taken.
 
 #include "support/ServiceFixture.h"
 
@@ -25,6 +25,7 @@ private slots:
     void testListsByKindAndOwner();
     void structureOnlyOfOwnedTests_data();
     void structureOnlyOfOwnedTests();
+    void firstAnswerMarksTheTestTaken();
     void newTestsOfAPackReachTheirOwners();
     void userChecks_data();
     void userChecks();
@@ -33,6 +34,8 @@ private:
     void startService(const QString &packDir);
     const SignedIn &account(const QByteArray &name) const { return name == demoName ? m_demo : m_ann; }
     QByteArray ask(const SignedIn &user, const QByteArray &target);
+    // A multiple-choice answer as the test window sends it.
+    QByteArray answer(const SignedIn &user, int testId, int question, int choice);
     QString dbPath() const { return m_dir->filePath("orax.db"); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -74,6 +77,13 @@ QByteArray ServerTestCenterTest::ask(const SignedIn &user, const QByteArray &tar
 {
     auto client = m_service->client();
     return get(client, QByteArray(target).replace("%U%", QByteArray::number(user.userId)), user.cookie).body;
+}
+
+QByteArray ServerTestCenterTest::answer(const SignedIn &user, int testId, int question, int choice)
+{
+    return ask(user, "/set_question.asp?user_=%U%&question=" + QByteArray::number(question) + "&test_num="
+                         + QByteArray::number(testId) + "&answer_time=12&correct_answer=1&answer_correctornot=N"
+                         + "&answer_chosen=" + QByteArray::number(choice) + "&answer_type_change=4&databank=");
 }
 
 void ServerTestCenterTest::testListsByKindAndOwner_data()
@@ -123,8 +133,26 @@ void ServerTestCenterTest::structureOnlyOfOwnedTests()
     QCOMPARE(ask(account(user), "/list_test_structure.asp?test=" + test), reply);
 }
 
+void ServerTestCenterTest::firstAnswerMarksTheTestTaken()
+{
+    QCOMPARE(answer(m_ann, 7, 101, 3), QByteArray("QUESOK"));
+    QCOMPARE(ask(m_ann, "/list_tests_for_user.asp?Uname=%U%&type_=3"), QByteArray("TESTS:Diagnostic;1"));
+    // The other account's tests are untouched.
+    QCOMPARE(ask(m_demo, "/list_tests_for_user.asp?Uname=%U%&type_=3"), QByteArray("TESTS:Diagnostic;0"));
+    // The essay practice's own form of the request.
+    QCOMPARE(ask(m_demo, "/set_question.asp?user_=%U%&question=902&test_num=9&answer_time=&answer_chosen=Some%20text"),
+             QByteArray("QUESOK"));
+    QCOMPARE(ask(m_demo, "/list_tests_for_user.asp?Uname=%U%&type_=4"), QByteArray("TESTS:Issue;0;Argument;1"));
+    // A question bank answer marks nothing.
+    QCOMPARE(ask(m_ann, "/set_question.asp?user_=%U%&question=104&test_num=0&answer_time=3&correct_answer=2"
+                        "&answer_correctornot=C&answer_chosen=2&answer_type_change=0&databank=1"),
+             QByteArray("QUESOK"));
+    QCOMPARE(ask(m_ann, "/list_tests_for_user.asp?Uname=%U%&type_=4"), QByteArray("TESTS:Issue;0;Argument;0"));
+}
+
 void ServerTestCenterTest::newTestsOfAPackReachTheirOwners()
 {
+    QCOMPARE(answer(m_ann, 7, 101, 3), QByteArray("QUESOK"));
     m_service.reset();
     FixturePack bigger = FixturePack::withTests();
     QByteArray tests = bigger.files.value("tests/tests.json");
@@ -137,9 +165,10 @@ void ServerTestCenterTest::newTestsOfAPackReachTheirOwners()
     QVERIFY(bigger.writeTo(pack.path()));
     startService(pack.path());
 
-    // Every account gets the new diagnostic test; only the demo account gets
-    // the new full simulation.
-    QCOMPARE(ask(m_ann, "/list_tests_for_user.asp?Uname=%U%&type_=3"), QByteArray("TESTS:Diagnostic;0;Diagnostic Two;0"));
+    // Every account gets the new diagnostic test and keeps what it has taken;
+    // only the demo account gets the new full simulation.
+    QCOMPARE(ask(m_ann, "/list_tests_for_user.asp?Uname=%U%&type_=3"),
+             QByteArray("TESTS:Diagnostic;1;Diagnostic Two;0"));
     QCOMPARE(ask(m_ann, "/list_tests_for_user.asp?Uname=%U%&type_=0"), QByteArray("NOTESTS"));
     QCOMPARE(ask(m_demo, "/list_tests_for_user.asp?Uname=%U%&type_=0"),
              QByteArray("TESTS:Full One;0;Full Two;0;Full Three;0"));
