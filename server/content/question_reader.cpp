@@ -381,6 +381,9 @@ Error parseTest(const QJsonObject &object, const QHash<int, const ContentQuestio
     if (test.name.trimmed().isEmpty() || test.name.contains(QLatin1Char(';')) || test.name.contains(QLatin1Char('&'))
         || test.name.contains(QLatin1Char('#')))
         return QStringLiteral("\"name\" must be a text without \";\", \"&\" or \"#\"");
+    // The list of finished tests joins names with a reply separator.
+    if (auto error = separatorIn(test.name, QStringLiteral("\"name\"")))
+        return error;
     const QString kind = object.value(QLatin1String("kind")).toString();
     for (const TestKind &known : testKinds) {
         if (kind == QLatin1String(known.name))

@@ -21,6 +21,11 @@ QVariantList freeTypes()
 
 } // namespace
 
+QString finishedTestText(const OwnedTest &test)
+{
+    return QStringLiteral("%1 (%2)").arg(test.name, test.takenAt.left(int(qstrlen("yyyy-MM-dd"))));
+}
+
 Outcome<std::vector<OwnedTest>> OwnedTestsStore::ofUser(int userId)
 {
     const auto db = m_database.connection();

@@ -20,6 +20,11 @@ struct OwnedTest {
     bool taken() const { return !takenAt.isEmpty(); }
 };
 
+// The text that names a finished test in the lists of finished tests: its
+// name and the day it was taken, "Full Simulation 1 (2024-05-03)". The client
+// sends it back to name the test; a test is taken once, so it is unique.
+QString finishedTestText(const OwnedTest &test);
+
 // Which tests each account owns, and which of them it has taken.
 //
 // Every account owns the pack's diagnostic tests and essay practices; full
