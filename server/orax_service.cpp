@@ -4,15 +4,15 @@
 #include "accounts/registration.h"
 #include "content/content_loader.h"
 #include "http/script_router.h"
+#include "http/script_server.h"
 #include "http/service_error.h"
 #include "mail/mail_sender.h"
 #include "scripts/scripts.h"
 #include "storage/accounts_store.h"
 #include "storage/allowances_store.h"
 #include "storage/content_store.h"
+#include "storage/owned_tests_store.h"
 #include "storage/storage.h"
-
-#include <httplib.h>
 
 namespace {
 
@@ -44,7 +44,7 @@ void replyInternalError(const httplib::Request &request, httplib::Response &resp
 
 OraxService::OraxService(ServiceOptions options)
     : m_options(std::move(options))
-    , m_server(std::make_unique<httplib::Server>())
+    , m_server(std::make_unique<ScriptServer>())
 {
 }
 
@@ -63,6 +63,9 @@ std::optional<QString> OraxService::prepare()
     m_storage = std::move(opening.storage);
     if (auto error = loadContentPack(m_options.contentDir, *m_storage))
         return error;
+    // The pack may have brought tests that every account owns.
+    if (!m_storage->ownedTests().grantFreeTestsToEveryone().ok())
+        return QStringLiteral("cannot give the accounts the tests of the content pack");
     if (auto error = ensureDemoUser())
         return error;
     if (m_options.smtp) {
@@ -93,6 +96,8 @@ std::optional<QString> OraxService::ensureDemoUser()
     if (!account.ok() || !account.value()
         || !m_storage->allowances().setOwned(account.value()->id, demoOwnedQuestions).ok())
         return QStringLiteral("cannot set the demo account's question allowance");
+    if (!m_storage->ownedTests().grantEveryTest(account.value()->id).ok())
+        return QStringLiteral("cannot give the demo account the tests of the content pack");
     return std::nullopt;
 }
 
@@ -112,6 +117,8 @@ void OraxService::configureServer()
     addFeedbackScripts(router);
     addBankScripts(router);
     addQuestionScripts(router);
+    addTestCenterScripts(router);
+    addAnswerScripts(router);
     addMailScripts(router, [this] {
         if (m_mailSender)
             m_mailSender->wake();

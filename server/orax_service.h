@@ -7,10 +7,8 @@
 #include <memory>
 #include <optional>
 
-namespace httplib {
-class Server;
-}
 class MailSender;
+class ScriptServer;
 class Storage;
 
 // The whole service without its process: storage, content and the HTTP front.
@@ -43,6 +41,6 @@ private:
     std::unique_ptr<Storage> m_storage;
     // Declared after the storage so that their threads end before the storage goes.
     std::unique_ptr<MailSender> m_mailSender;
-    std::unique_ptr<httplib::Server> m_server;
+    std::unique_ptr<ScriptServer> m_server;
     int m_port = -1;
 };

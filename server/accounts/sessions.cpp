@@ -14,11 +14,8 @@ Outcome<QByteArray> startSession(Storage &storage, int userId)
     return QByteArray(sessionCookieName) + '=' + token + "; Path=/; HttpOnly";
 }
 
-Outcome<int> requireUser(const ScriptRequest &request, const QString &key)
+Outcome<int> signedInUser(const ScriptRequest &request)
 {
-    const std::optional<QString> named = request.value(key);
-    if (!named)
-        return ServiceError::BadRequest;
     const std::optional<QByteArray> token = request.cookie(sessionCookieName);
     if (!token || token->isEmpty())
         return ServiceError::NotSignedIn;
@@ -27,9 +24,20 @@ Outcome<int> requireUser(const ScriptRequest &request, const QString &key)
         return sessionUser.error();
     if (!sessionUser.value())
         return ServiceError::NotSignedIn;
+    return *sessionUser.value();
+}
+
+Outcome<int> requireUser(const ScriptRequest &request, const QString &key)
+{
+    const std::optional<QString> named = request.value(key);
+    if (!named)
+        return ServiceError::BadRequest;
+    const Outcome<int> sessionUser = signedInUser(request);
+    if (!sessionUser.ok())
+        return sessionUser;
     bool isNumber = false;
     const int namedId = named->toInt(&isNumber);
-    if (!isNumber || namedId != *sessionUser.value())
+    if (!isNumber || namedId != sessionUser.value())
         return ServiceError::WrongUser;
     return namedId;
 }

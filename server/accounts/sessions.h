@@ -14,6 +14,10 @@ inline constexpr char sessionCookieName[] = "ORAXSESSION";
 // its token. Only the token's hash is stored.
 Outcome<QByteArray> startSession(Storage &storage, int userId);
 
+// The user whose session cookie the request carries; NotSignedIn without one.
+// For scripts that act for the signed-in user without naming a user.
+Outcome<int> signedInUser(const ScriptRequest &request);
+
 // The user a request acts for. A script whose query names a user under key
 // (userid, UserId, user_, ...) calls this first: the named user must be the one
 // the session cookie belongs to, otherwise the request is refused.

@@ -22,6 +22,14 @@ struct ContentQuestion {
     int position = 0; // rc: its place in the set, 1..4
 };
 
+// The correct choice as the client and the answer records write it: its
+// number, "1" to "5"; empty for an essay.
+QString correctChoiceText(const ContentQuestion &question);
+
+// "C" when the chosen answer is the correct choice, else "N" (always "N"
+// for an essay, which has none).
+QString answerVerdict(const QString &correctChoice, const QString &chosen);
+
 // A reading passage; its id is also the passage set id the client echoes
 // back as batchid.
 struct ContentPassage {
@@ -29,12 +37,17 @@ struct ContentPassage {
     QString text;
 };
 
+// The type codes of the kinds of test, as the client sends them in type_.
+inline constexpr char fullSimulationType[] = "0";
+inline constexpr char diagnosticType[] = "3";
+inline constexpr char essayPracticeType[] = "4";
+
 // A test of the test center: its name as listed, its kind's type code and
 // the question list the client runs ("a:9001,q:1001,...").
 struct ContentTest {
     int id = 0;
     QString name;
-    QString typeCode; // "0" full simulation, "3" diagnostic, "4" essay practice
+    QString typeCode; // one of the type codes above
     QString questionList;
 };
 

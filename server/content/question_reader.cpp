@@ -334,7 +334,8 @@ struct TestKind {
     const char *name;
     const char *typeCode;
 };
-constexpr TestKind testKinds[] = {{"simulation", "0"}, {"diagnostic", "3"}, {"essay", "4"}};
+constexpr TestKind testKinds[] = {
+    {"simulation", fullSimulationType}, {"diagnostic", diagnosticType}, {"essay", essayPracticeType}};
 
 // The sections of a test in the order the client runs them.
 struct TestSection {
@@ -380,6 +381,9 @@ Error parseTest(const QJsonObject &object, const QHash<int, const ContentQuestio
     if (test.name.trimmed().isEmpty() || test.name.contains(QLatin1Char(';')) || test.name.contains(QLatin1Char('&'))
         || test.name.contains(QLatin1Char('#')))
         return QStringLiteral("\"name\" must be a text without \";\", \"&\" or \"#\"");
+    // The list of finished tests joins names with a reply separator.
+    if (auto error = separatorIn(test.name, QStringLiteral("\"name\"")))
+        return error;
     const QString kind = object.value(QLatin1String("kind")).toString();
     for (const TestKind &known : testKinds) {
         if (kind == QLatin1String(known.name))
@@ -509,6 +513,16 @@ std::optional<QString> readTests(const QDir &pack, const std::vector<ContentQues
         }
     }
     return std::nullopt;
+}
+
+QString correctChoiceText(const ContentQuestion &question)
+{
+    return question.correct == 0 ? QString() : QString::number(question.correct);
+}
+
+QString answerVerdict(const QString &correctChoice, const QString &chosen)
+{
+    return !correctChoice.isEmpty() && chosen == correctChoice ? QStringLiteral("C") : QStringLiteral("N");
 }
 
 std::optional<LevelBand> levelBand(const QString &digit)

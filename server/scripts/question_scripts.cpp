@@ -36,7 +36,7 @@ QString questionReply(const StoredQuestion &stored)
     const ContentQuestion &question = stored.question;
     const bool inSet = question.passage != 0;
     QStringList fields = {question.text, question.type, QString::number(question.choices.size()),
-                          question.correct == 0 ? QString() : QString::number(question.correct)};
+                          correctChoiceText(question)};
     for (int index = 0; index < choiceFields; ++index)
         fields << question.choices.value(index);
     fields << question.explanation << (inSet ? stored.passageText : QString())

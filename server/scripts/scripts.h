@@ -11,5 +11,7 @@ void addPageScripts(ScriptRouter &router);     // test_page.asp, products.asp, c
 void addFeedbackScripts(ScriptRouter &router); // feedback_orax.asp (GET the form, POST it back)
 void addBankScripts(ScriptRouter &router);     // get_question_status.asp
 void addQuestionScripts(ScriptRouter &router); // get_me_question.asp
+void addTestCenterScripts(ScriptRouter &router); // list_tests_for_user.asp, list_test_structure.asp, get_done_test.asp
+void addAnswerScripts(ScriptRouter &router);   // set_question.asp
 // send_app_mail.aspx; mailQueued is called after a mail is stored, to wake the sender.
 void addMailScripts(ScriptRouter &router, std::function<void()> mailQueued);

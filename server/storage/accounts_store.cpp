@@ -2,6 +2,7 @@
 
 #include "storage/allowances_store.h"
 #include "storage/database.h"
+#include "storage/owned_tests_store.h"
 #include "storage/stored_values.h"
 
 #include <QSqlQuery>
@@ -40,7 +41,8 @@ Outcome<AccountCreation> AccountsStore::create(const QString &userName, const QB
     if (!db)
         return ServiceError::Storage;
     for (int attempt = 0; attempt < accountInsertAttempts; ++attempt) {
-        // The account and its allowance are one change: no account ever lacks one.
+        // The account, its allowance and its free tests are one change: no
+        // account ever lacks them.
         Transaction transaction(*db);
         if (!transaction.begun())
             return ServiceError::Storage;
@@ -52,7 +54,8 @@ Outcome<AccountCreation> AccountsStore::create(const QString &userName, const QB
         if (const auto inserted = insertAccount(*db, userName, passwordHash)) {
             if (*inserted == 0)
                 return AccountCreation::Full;
-            if (!AllowancesStore::grantDefault(*db, userName) || !transaction.commit())
+            if (!AllowancesStore::grantDefault(*db, userName) || !OwnedTestsStore::grantFreeTests(*db, userName)
+                || !transaction.commit())
                 return ServiceError::Storage;
             return AccountCreation::Created;
         }

@@ -25,7 +25,8 @@ public:
 
     explicit AccountsStore(Database &database) : m_database(database) {}
 
-    // The account and its default question allowance are stored together.
+    // The account, its default question allowance and the tests every
+    // account owns are stored together.
     Outcome<AccountCreation> create(const QString &userName, const QByteArray &passwordHash);
     Outcome<std::optional<StoredAccount>> find(const QString &userName);
 

@@ -34,12 +34,20 @@ Outcome<Done> AllowancesStore::addUsed(int userId, int count)
     const auto db = m_database.connection();
     if (!db)
         return ServiceError::Storage;
-    auto query = runSql(*db, QStringLiteral("UPDATE allowances SET used = used + ? WHERE user_id = ?"), {count, userId});
-    if (!query)
+    const std::optional<int> changed = countUsed(*db, userId, count);
+    if (!changed)
         return ServiceError::Storage;
-    if (query->numRowsAffected() == 0)
+    if (*changed == 0)
         return ServiceError::NotFound;
     return Done();
+}
+
+std::optional<int> AllowancesStore::countUsed(const QSqlDatabase &db, int userId, int count)
+{
+    auto query = runSql(db, QStringLiteral("UPDATE allowances SET used = used + ? WHERE user_id = ?"), {count, userId});
+    if (!query)
+        return std::nullopt;
+    return query->numRowsAffected();
 }
 
 bool AllowancesStore::grantDefault(const QSqlDatabase &db, const QString &userName)

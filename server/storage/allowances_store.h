@@ -33,6 +33,9 @@ public:
     // Gives the account of this name the default allowance, inside the
     // caller's transaction (the one that creates the account).
     static bool grantDefault(const QSqlDatabase &db, const QString &userName);
+    // Adds to the questions used, inside the caller's transaction. The number
+    // of allowances changed (0 when the account has none); empty on failure.
+    static std::optional<int> countUsed(const QSqlDatabase &db, int userId, int count);
 
 private:
     Database &m_database;

@@ -68,7 +68,10 @@ QSqlDatabase Database::openConnection(const QString &name)
         return db;
     }
     // Readers then never wait for the writer, which matters with many workers.
-    if (!runSql(db, QStringLiteral("PRAGMA journal_mode=WAL")) || !runSql(db, QStringLiteral("PRAGMA foreign_keys=ON")))
+    // Every commit reaches the disk before it returns: an answer acknowledged
+    // with "QUESOK" must outlive a crash or a power cut.
+    if (!runSql(db, QStringLiteral("PRAGMA journal_mode=WAL")) || !runSql(db, QStringLiteral("PRAGMA synchronous=FULL"))
+        || !runSql(db, QStringLiteral("PRAGMA foreign_keys=ON")))
         db.close();
     return db;
 }

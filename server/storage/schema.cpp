@@ -120,6 +120,27 @@ const std::vector<Migration> &migrations()
              " answered_at TEXT NOT NULL)",
              "CREATE INDEX answers_by_user ON answers (user_id, question_id)",
          }},
+        {4,
+         {
+             // The tests each account owns, and when it began answering one (NULL
+             // while still to take). The test id has no reference to tests, as for
+             // answers: a test dropped from the pack keeps its owners and answers.
+             "CREATE TABLE owned_tests ("
+             " user_id INTEGER NOT NULL REFERENCES users (id),"
+             " test_id INTEGER NOT NULL,"
+             " taken_at TEXT,"
+             " PRIMARY KEY (user_id, test_id))",
+         }},
+        {5,
+         {
+             // An essay arrives in pieces: how many make up answer_chosen, and the
+             // last one as it was received, so that a piece sent again after a lost
+             // reply is recognised instead of being appended twice.
+             "ALTER TABLE answers ADD COLUMN pieces INTEGER NOT NULL DEFAULT 1",
+             "ALTER TABLE answers ADD COLUMN last_piece TEXT NOT NULL DEFAULT ''",
+             // One answer per question of a test ("0": of the question bank).
+             "CREATE UNIQUE INDEX answers_once ON answers (user_id, test_id, question_id)",
+         }},
     };
     return list;
 }

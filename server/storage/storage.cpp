@@ -2,9 +2,11 @@
 
 #include "storage/accounts_store.h"
 #include "storage/allowances_store.h"
+#include "storage/answers_store.h"
 #include "storage/content_store.h"
 #include "storage/feedback_store.h"
 #include "storage/outbox_store.h"
+#include "storage/owned_tests_store.h"
 #include "storage/questions_store.h"
 #include "storage/schema.h"
 #include "storage/sessions_store.h"
@@ -67,4 +69,14 @@ OutboxStore Storage::outbox()
 FeedbackStore Storage::feedback()
 {
     return FeedbackStore(m_database);
+}
+
+OwnedTestsStore Storage::ownedTests()
+{
+    return OwnedTestsStore(m_database);
+}
+
+AnswersStore Storage::answers()
+{
+    return AnswersStore(m_database);
 }

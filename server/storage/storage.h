@@ -9,9 +9,11 @@
 
 class AccountsStore;
 class AllowancesStore;
+class AnswersStore;
 class ContentStore;
 class FeedbackStore;
 class OutboxStore;
+class OwnedTestsStore;
 class QuestionsStore;
 class SessionsStore;
 
@@ -36,6 +38,8 @@ public:
     AllowancesStore allowances();
     OutboxStore outbox();
     FeedbackStore feedback();
+    OwnedTestsStore ownedTests();
+    AnswersStore answers();
 
 private:
     explicit Storage(const StorageUrl &url);

@@ -1,5 +1,6 @@
 // The start-up and page scripts, answered by a service running in-process
-// against a small fixture pack.
+// against a small fixture pack, and request lines longer than the HTTP
+// library takes by itself.
 
 #include "support/ServiceFixture.h"
 
@@ -23,6 +24,8 @@ private slots:
     void unknownPagesGetANotFoundPage_data();
     void unknownPagesGetANotFoundPage();
     void unknownPathIs404();
+    void longRequestLinesKeepTheirWholeQuery_data();
+    void longRequestLinesKeepTheirWholeQuery();
 
 private:
     QTemporaryDir m_dir;
@@ -152,6 +155,31 @@ void ServerScriptsTest::unknownPathIs404()
     auto client = m_service->client();
     QCOMPARE(get(client, "/no_such_script.asp").status, 404);
     QCOMPARE(get(client, "/SHOW.ASP").status, 404);
+}
+
+void ServerScriptsTest::longRequestLinesKeepTheirWholeQuery_data()
+{
+    QTest::addColumn<int>("lineLength"); // "GET " + target + " HTTP/1.1", without the line end
+    QTest::addColumn<int>("status");
+    QTest::newRow("64 KiB") << 64 * 1024 << 200;
+    QTest::newRow("one byte more") << 64 * 1024 + 1 << 414;
+}
+
+void ServerScriptsTest::longRequestLinesKeepTheirWholeQuery()
+{
+    QFETCH(int, lineLength);
+    QFETCH(int, status);
+    // The key the script reads comes last, far beyond the first 8 KiB.
+    const QByteArray start = "/test_page.asp?pad=";
+    const QByteArray end = "&itemid=info1";
+    const int fill = lineLength - int(qstrlen("GET ") + start.size() + end.size() + qstrlen(" HTTP/1.1"));
+    auto client = m_service->client();
+    const Reply reply = get(client, start + QByteArray(fill, 'x') + end);
+    QCOMPARE(reply.status, status);
+    if (status == 200)
+        QCOMPARE(reply.body, m_pack.pages.value("info1"));
+    // The connection, kept or new, goes on with the next request.
+    QCOMPARE(get(client, "/test_page.asp?itemid=help1").body, m_pack.pages.value("help1"));
 }
 
 QTEST_GUILESS_MAIN(ServerScriptsTest)

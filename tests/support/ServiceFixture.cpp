@@ -36,6 +36,37 @@ FixturePack FixturePack::standard()
     return pack;
 }
 
+FixturePack FixturePack::withTests()
+{
+    FixturePack pack = standard();
+    pack.files.insert(QStringLiteral("questions/tests.json"), R"([
+ {"number": 101, "section": "q", "type": "ps", "subject": "Algebra", "level": 2,
+  "text": "If x + 1 = 4, what is x?", "choices": ["1", "2", "3", "4", "5"], "correct": 3, "explanation": "4 - 1."},
+ {"number": 102, "section": "q", "type": "ds", "subject": "Arithmetic", "level": 3,
+  "text": "Is n even?\n(1) n = 4\n(2) n > 0",
+  "choices": ["(1) alone", "(2) alone", "both", "each", "neither"], "correct": 1, "explanation": "(1) gives 4."},
+ {"number": 103, "section": "q", "type": "ps", "subject": "Geometry", "level": 4,
+  "text": "A square has side 2. What is its area?", "choices": ["2", "4", "8"], "correct": 2, "explanation": "2 x 2."},
+ {"number": 104, "section": "q", "type": "ps", "subject": "Algebra", "level": 1,
+  "text": "What is 2 + 2?", "choices": ["3", "4"], "correct": 2, "explanation": "Count."},
+ {"number": 201, "section": "v", "type": "cr", "subject": "Critical Reasoning", "level": 1,
+  "text": "All cats purr. Tom is a cat. Which must be true?", "choices": ["Tom barks.", "Tom purrs."], "correct": 2,
+  "explanation": "All cats purr."},
+ {"number": 901, "section": "a", "type": "Issue", "subject": "Analytical Writing", "level": 3,
+  "text": "Discuss a claim."},
+ {"number": 902, "section": "a", "type": "Argument", "subject": "Analytical Writing", "level": 3,
+  "text": "Judge an argument."}
+])");
+    pack.files.insert(QStringLiteral("tests/tests.json"), R"([
+ {"id": 5, "name": "Full One", "kind": "simulation", "essays": [901], "quantitative": [101, 102], "verbal": [201]},
+ {"id": 6, "name": "Full Two", "kind": "simulation", "essays": [902], "quantitative": [103]},
+ {"id": 7, "name": "Diagnostic", "kind": "diagnostic", "quantitative": [101], "verbal": [201]},
+ {"id": 8, "name": "Issue", "kind": "essay", "essays": [901]},
+ {"id": 9, "name": "Argument", "kind": "essay", "essays": [902]}
+])");
+    return pack;
+}
+
 bool FixturePack::writeTo(const QString &dir) const
 {
     const QDir root(dir);

@@ -24,6 +24,11 @@ struct FixturePack {
     QMap<QString, QByteArray> files;    // any other file: path in the pack -> bytes
 
     static FixturePack standard();
+    // The standard pack with a few questions and a test of each kind:
+    // full simulations "Full One" (5: a:901,q:101,q:102,v:201) and "Full Two"
+    // (6: a:902,q:103), "Diagnostic" (7: q:101,v:201), and the essay practices
+    // "Issue" (8: a:901) and "Argument" (9: a:902). Question 104 is in no test.
+    static FixturePack withTests();
     bool writeTo(const QString &dir) const;
 };
 
