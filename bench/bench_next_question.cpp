@@ -65,7 +65,9 @@ void BM_NextQuestion(benchmark::State &state)
     }
     run.RunQuestionList = list;
     QuestionRecord current;
-    render::MapPictureSizes pictures;
+    // The question pictures as the pack ships them, so pictures are placed as
+    // in the window.
+    const render::FolderPictureSizes pictures(QStringLiteral(ORAX_CONTENT_DIR "/gifs"));
     RecordingView view(run);
     view.answer = [&request](const QString &address) { return request.OpenURL(address); };
     TestRun testRun(view, run, current, TestDrawing{pictures, 195});
