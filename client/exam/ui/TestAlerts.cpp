@@ -108,7 +108,8 @@ void showPageAlert(QWidget *parent)
         twips::place(view, {"WebBrowser1", 0, 0, 12350, 5900 - 1200});
         web::navigate(view, contentPageAddress(content.mid(htmlPrefix.size())));
     } else {
-        textLabel(window, {"alerter_text2", 200, 200, 11950, 5000}, content);
+        // Below the break countdown, which stands at the top.
+        textLabel(window, {"alerter_text2", 200, 480, 11950, 4720}, content);
     }
     QWidget *ok = alertButton(window, {"Alerter_Button", 12350 - 2000, 5900 - 500, 735, 375}, "ok", "OK");
     connectClick(ok, &window, [&window] { window.accept(); });

@@ -89,13 +89,7 @@ TestArea::TestArea(QWidget *parent)
 {
     setObjectName(QStringLiteral("TestArea"));
     setWindowTitle(QStringLiteral("TestArea"));
-    setStyleSheet(palette::styleSheet(QStringLiteral("QDialog#TestArea { background: white; }"
-                                 "QLabel#Label1, QLabel#ClockLbl { font-family: Verdana; font-size: 9.75pt;"
-                                 " font-weight: bold; color: @heading; }"
-                                 "QLabel#Label2 { font-family: Verdana; font-size: 9.75pt; font-weight: bold;"
-                                 " color: @heading; }"
-                                 "QLabel#Label4 { color: @brand; text-decoration: underline; }"
-                                 "QFrame#Line1 { background: @divider; }")));
+    setStyleSheet(QStringLiteral("QDialog#TestArea { background: white; }"));
     const render::FolderPictureSizes interfacePictures(programFolder::file(QStringLiteral("img")));
     TestRunView &view = *this;
     m_run = std::make_unique<TestRun>(view, testRunState(), currentQuestion(),
@@ -120,6 +114,15 @@ QWidget *TestArea::control(const QString &name) const
 void TestArea::createControls()
 {
     m_stage = stage::create(this, QStringLiteral("img/test_back.jpg"), layout::stageWidth, layout::stageHeight);
+    // On the stage, not the window, so the alert windows do not inherit the
+    // look of its labels.
+    m_stage->setStyleSheet(palette::styleSheet(QStringLiteral(
+                                 "QLabel#Label1, QLabel#ClockLbl { font-family: Verdana; font-size: 9.75pt;"
+                                 " font-weight: bold; color: @heading; }"
+                                 "QLabel#Label2 { font-family: Verdana; font-size: 9.75pt; font-weight: bold;"
+                                 " color: @heading; }"
+                                 "QLabel#Label4 { color: @brand; text-decoration: underline; }"
+                                 "QFrame#Batch_Area > QFrame#Line1 { background: @divider; }")));
     createStatusControls();
     createQuestionArea();
     createPassageArea();

@@ -112,16 +112,22 @@ MainInfo::MainInfo(QWidget *parent)
 {
     setObjectName(QStringLiteral("MainInfo"));
     setWindowTitle(QStringLiteral("ORAX"));
-    setStyleSheet(palette::styleSheet(QStringLiteral(
-        "QDialog#MainInfo { background: white; }"
+    setStyleSheet(QStringLiteral("QDialog#MainInfo { background: white; }"));
+    createControls();
+    Form_Load();
+}
+
+// On the stage, not the window, so the windows opened over the hub do not
+// inherit the look of its labels.
+void MainInfo::styleStage()
+{
+    m_stage->setStyleSheet(palette::styleSheet(QStringLiteral(
         "QLabel#Head_Txt { color: @ink; font-size: 11pt; }"
         "QLabel#Label2, QLabel#Label3, QLabel#Label4, QLabel#Label8 { color: @brand; text-decoration: underline; }"
         "QLabel#Label5 { color: @muted; font-size: 7pt; }"
         "QWidget#Loader { background: white; border: 1px solid @rule; }"
         "QWidget#Buy_Banner { background: @bannerFill; border: 1px solid @bannerEdge; }"
-        "QWidget#Frame4_1 { background: rgb(243, 243, 233); }")));
-    createControls();
-    Form_Load();
+        "QWidget#Frame4_1 { background: @paper; }")));
 }
 
 void MainInfo::register_(QWidget *control)
@@ -137,6 +143,7 @@ QWidget *MainInfo::control(const QString &name) const
 void MainInfo::createControls()
 {
     m_stage = stage::create(this, QStringLiteral("img/main_back.jpg"));
+    styleStage();
 
     Headers_Img = new QLabel(m_stage);
     twips::place(Headers_Img, Headers_ImgPlace);

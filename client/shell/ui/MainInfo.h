@@ -66,6 +66,7 @@ protected:
 
 private:
     void createControls();
+    void styleStage();
     void createTabsAndCloseButtons();
     void createMenus();
     void createPageArea();

@@ -35,8 +35,7 @@ StartScreen::StartScreen(QWidget *parent)
 {
     setObjectName(QStringLiteral("StartScreen"));
     setWindowTitle(QStringLiteral("ORAX"));
-    setStyleSheet(palette::styleSheet(QStringLiteral("QDialog#StartScreen { background: white; }"
-                                 "QLabel#Label1 { color: @brand; text-decoration: underline; }")));
+    setStyleSheet(QStringLiteral("QDialog#StartScreen { background: white; }"));
     createControls();
     stage::fillScreen(this);
 }
@@ -46,6 +45,9 @@ StartScreen::~StartScreen() = default;
 void StartScreen::createControls()
 {
     m_stage = stage::create(this, QStringLiteral("img/start_back.jpg"));
+    // On the stage, not the window, so the windows opened over this one do
+    // not inherit the look of its labels.
+    m_stage->setStyleSheet(palette::styleSheet(QStringLiteral("QLabel#Label1 { color: @brand; text-decoration: underline; }")));
 
     for (const stage::CenterButton &entry : centerButtons) {
         QWidget *button = createKeyedImageButton(m_stage, entry.place, QLatin1String(entry.pictures), entry.caption);
