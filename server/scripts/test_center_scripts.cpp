@@ -20,6 +20,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -38,20 +39,43 @@ bool ofKind(const OwnedTest &test, const QString &kind)
     return test.typeCode == kind;
 }
 
+// A request for one kind of the student's tests: the student named by
+// userKey (the session's own), the kind asked for, and the tests the student
+// owns. Nothing when the request is refused; the reply then says why.
+struct KindRequest {
+    QString kind;
+    std::vector<OwnedTest> tests;
+};
+
+std::optional<KindRequest> readKindRequest(const ScriptRequest &request, httplib::Response &response,
+                                           const QString &userKey)
+{
+    const Outcome<int> user = requireUser(request, userKey);
+    if (!user.ok()) {
+        replyError(response, user.error(), ReplyKind::Script);
+        return std::nullopt;
+    }
+    const std::optional<QString> kind = request.value(QStringLiteral("type_"));
+    if (!kind) {
+        replyError(response, ServiceError::BadRequest, ReplyKind::Script);
+        return std::nullopt;
+    }
+    const Outcome<std::vector<OwnedTest>> tests = request.storage().ownedTests().ofUser(user.value());
+    if (!tests.ok()) {
+        replyError(response, tests.error(), ReplyKind::Script);
+        return std::nullopt;
+    }
+    return KindRequest{*kind, tests.value()};
+}
+
 void listTestsForUser(const ScriptRequest &request, httplib::Response &response)
 {
-    const Outcome<int> user = requireUser(request, QStringLiteral("Uname"));
-    if (!user.ok())
-        return replyError(response, user.error(), ReplyKind::Script);
-    const std::optional<QString> kind = request.value(QStringLiteral("type_"));
-    if (!kind)
-        return replyError(response, ServiceError::BadRequest, ReplyKind::Script);
-    const Outcome<std::vector<OwnedTest>> tests = request.storage().ownedTests().ofUser(user.value());
-    if (!tests.ok())
-        return replyError(response, tests.error(), ReplyKind::Script);
+    const std::optional<KindRequest> asked = readKindRequest(request, response, QStringLiteral("Uname"));
+    if (!asked)
+        return;
     QStringList pairs;
-    for (const OwnedTest &test : tests.value()) {
-        if (test.typeCode == *kind)
+    for (const OwnedTest &test : asked->tests) {
+        if (test.typeCode == asked->kind)
             pairs << test.name << (test.taken() ? takenFlag : toTakeFlag);
     }
     if (pairs.isEmpty())
@@ -84,18 +108,12 @@ void listTestStructure(const ScriptRequest &request, httplib::Response &response
 
 void getDoneTest(const ScriptRequest &request, httplib::Response &response)
 {
-    const Outcome<int> user = requireUser(request, QStringLiteral("userid"));
-    if (!user.ok())
-        return replyError(response, user.error(), ReplyKind::Script);
-    const std::optional<QString> kind = request.value(QStringLiteral("type_"));
-    if (!kind)
-        return replyError(response, ServiceError::BadRequest, ReplyKind::Script);
-    const Outcome<std::vector<OwnedTest>> tests = request.storage().ownedTests().ofUser(user.value());
-    if (!tests.ok())
-        return replyError(response, tests.error(), ReplyKind::Script);
+    const std::optional<KindRequest> asked = readKindRequest(request, response, QStringLiteral("userid"));
+    if (!asked)
+        return;
     std::vector<OwnedTest> done;
-    std::copy_if(tests.value().begin(), tests.value().end(), std::back_inserter(done),
-                 [&kind](const OwnedTest &test) { return test.taken() && ofKind(test, *kind); });
+    std::copy_if(asked->tests.begin(), asked->tests.end(), std::back_inserter(done),
+                 [&asked](const OwnedTest &test) { return test.taken() && ofKind(test, asked->kind); });
     if (done.empty())
         return replyScript(response, QStringLiteral("EMPTY"));
     // In the order they were taken.
