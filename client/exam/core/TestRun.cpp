@@ -499,8 +499,39 @@ void TestRun::choiceKey(int choice)
         Select_Choice(choice);
 }
 
+namespace {
+
+// Holds a time-up for the length of a step and acts on it afterwards.
+class TimeUpHold final
+{
+public:
+    explicit TimeUpHold(TestRun &run)
+        : m_run(run)
+    {
+        m_run.holdTimeUp();
+    }
+    ~TimeUpHold() { m_run.releaseTimeUp(); }
+    TimeUpHold(const TimeUpHold &) = delete;
+    TimeUpHold &operator=(const TimeUpHold &) = delete;
+
+private:
+    TestRun &m_run;
+};
+
+} // namespace
+
+void TestRun::releaseTimeUp()
+{
+    if (--m_timeUpHolds > 0 || !m_w.TimeUpPending)
+        return;
+    m_w.TimeUpPending = false;
+    if (!closing())
+        Time_Up();
+}
+
 void TestRun::Next_Click()
 {
+    const TimeUpHold hold(*this);
     if (!reviewing()) {
         m_run.RunEndRequest = QLatin1String(runEnd::goOn);
         forgetJump();
@@ -620,7 +651,10 @@ void TestRun::Clock_Tick()
     }
     if (tick.timeUp) {
         m_view.setClockRunning(false);
-        Time_Up();
+        if (m_timeUpHolds > 0)
+            m_w.TimeUpPending = true;
+        else
+            Time_Up();
     }
 }
 
@@ -657,6 +691,7 @@ void TestRun::Time_Up()
 
 void TestRun::Quit_Section_Click()
 {
+    const TimeUpHold hold(*this);
     m_run.RunEndRequest = QLatin1String(runEnd::section);
     m_view.showControl(TestControl::Next, false);
     if (m_w.TimeUpAdvance.isEmpty())
@@ -702,6 +737,7 @@ void TestRun::forgetJump()
 
 void TestRun::Quit_Test_Click()
 {
+    const TimeUpHold hold(*this);
     m_run.RunEndRequest = QLatin1String(runEnd::test);
     if (!m_w.RunFinished)
         m_view.showConfirmation();

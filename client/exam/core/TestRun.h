@@ -27,6 +27,9 @@ struct TestWindowState {
     qint32 QuestionSeconds = 0;
     QString PreviousAnswer;
     QString TimeUpAdvance;
+    // Time ran out while the student was answering a window of a step
+    // (the confirmation, help); it is acted on when that step ends.
+    bool TimeUpPending = false;
     bool QuitAtEnd = false;
     int TextBottom = 0;
     int SetTextBottom = 0;
@@ -92,6 +95,12 @@ public:
     // One second of the section clock (`Clocker`); at 00:00 the time is up.
     void Clock_Tick();
     void Time_Up();
+
+    // While a step holds its window open (the confirmation of Next, Quit
+    // Section or Quit Test, the help window), a time-up waits for it:
+    // running it inside would move the run on under the open window.
+    void holdTimeUp() { ++m_timeUpHolds; }
+    void releaseTimeUp();
     const SectionClock &clock() const { return m_clock; }
 
     // Choice selection: the radios' clicks, the bands of the two surfaces
@@ -140,4 +149,5 @@ private:
     TestDrawing m_drawing;
     TestWindowState m_w;
     SectionClock m_clock;
+    int m_timeUpHolds = 0;
 };

@@ -334,7 +334,9 @@ void TestArea::CmdHelp_Click()
 {
     testRunState().AlerterContent = testRunState().CurrentSection;
     Show_Help window(testRunState().AlerterContent, this);
+    m_run->holdTimeUp();
     window.exec();
+    m_run->releaseTimeUp();
 }
 
 // --- what the run logic asks of the window ---

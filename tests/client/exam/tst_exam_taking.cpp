@@ -48,6 +48,7 @@ private slots:
     void studentMayStopAfterRepeatedRefusals();
     void clockTicksAndLocksInLastFiveMinutes();
     void timeUpEndsTheSectionWithoutSending();
+    void timeUpDuringConfirmationWaitsForIt();
     void quitSection_data();
     void quitSection();
     void essaySectionSendsPieces_data();
@@ -232,6 +233,28 @@ void TestTaking::timeUpEndsTheSectionWithoutSending()
     QCOMPARE(m_view->clockText, QStringLiteral("00:00"));
     m_run->Clock_Tick();
     QCOMPARE(m_view->clockText, QStringLiteral("74:58"));
+}
+
+void TestTaking::timeUpDuringConfirmationWaitsForIt()
+{
+    open(QStringLiteral("q:1,q:2,v:3"));
+    while (m_view->clockText != QLatin1String("00:01"))
+        m_run->Clock_Tick();
+    m_run->Select_Choice(2);
+    // The last second runs out while the confirmation is open; the student
+    // then confirms.
+    m_view->confirmation = [this] {
+        m_view->confirmation = {};
+        m_run->Clock_Tick();
+    };
+    m_run->Next_Click();
+    // The confirmed answer is sent once, then the time-up ends the section
+    // without sending the question that followed.
+    const QStringList sent = sentAnswers();
+    QCOMPARE(sent.size(), 1);
+    QVERIFY(sent.first().contains("question=1&"));
+    QVERIFY(m_view->events.contains("alert:Your Time is up !!!"));
+    QCOMPARE(m_current.QuestionId, QStringLiteral("3"));
 }
 
 void TestTaking::quitSection_data()
