@@ -71,13 +71,19 @@ Lines readLines(const QString &path)
     return {lines, {}};
 }
 
-// A plain decimal number: no blanks around it, no infinity or "nan".
+// A plain decimal number: no blanks around it, no digit grouping ("1,5"
+// is not one and a half), no infinity or "nan".
 std::optional<double> number(const QString &text)
 {
     if (text.isEmpty() || text.trimmed() != text)
         return std::nullopt;
+    static const QLocale plain = [] {
+        QLocale c = QLocale::c();
+        c.setNumberOptions(QLocale::RejectGroupSeparator);
+        return c;
+    }();
     bool ok = false;
-    const double value = QLocale::c().toDouble(text, &ok);
+    const double value = plain.toDouble(text, &ok);
     if (!ok || !std::isfinite(value))
         return std::nullopt;
     return value;

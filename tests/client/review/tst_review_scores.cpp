@@ -245,6 +245,9 @@ void TestReviewScores::badTables_data()
     QTest::newRow("weight not a number") << "v_table_1.txt" << QByteArray("1\r\n1.04\r\none\r\n") << 0
                                          << "The score table v_table_1.txt is damaged: line 3 is not a number, so "
                                             "the report cannot show the scores.";
+    QTest::newRow("digit grouping") << "q_table_1.txt" << QByteArray("1\r\n1,050\r\n") << 0
+                                   << "The score table q_table_1.txt is damaged: line 2 is not a number, so "
+                                      "the report cannot show the scores.";
     QTest::newRow("blank line among weights") << "q_table_1.txt" << QByteArray("1\r\n\r\n1.1\r\n") << 0
                                               << "The score table q_table_1.txt is damaged: line 2 is not a "
                                                  "number, so the report cannot show the scores.";
