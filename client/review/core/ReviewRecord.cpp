@@ -1,0 +1,72 @@
+#include "review/core/ReviewRecord.h"
+
+#include "core/Replies.h"
+#include "protocol/ReplyFormat.h"
+#include "protocol/ReviewFields.h"
+
+namespace review {
+
+namespace {
+
+const QString resultTag = QStringLiteral("RESULT:");
+const QString emptyWord = QStringLiteral("EMPTY");
+const QString correctVerdict = QStringLiteral("C");
+
+std::optional<ReviewRecord> readRecord(const QString &text)
+{
+    namespace field = protocol::reviewField;
+    const QStringList fields = replies::plainSplit(text, protocol::fieldSeparator);
+    if (fields.size() < field::count)
+        return std::nullopt;
+    const std::optional<qint16> seconds = replies::toInt16(fields.at(field::seconds));
+    if (!seconds || *seconds < 0)
+        return std::nullopt;
+    ReviewRecord record;
+    record.section = fields.at(field::section);
+    record.answeredOn = fields.at(field::answeredOn);
+    record.questionId = fields.at(field::questionId);
+    record.seconds = *seconds;
+    record.correctAnswer = fields.at(field::correctAnswer);
+    record.verdict = fields.at(field::verdict);
+    record.chosenAnswer = fields.at(field::chosenAnswer);
+    record.changeCode = fields.at(field::changeCode);
+    record.type = fields.at(field::type);
+    record.subject = fields.at(field::subject);
+    record.difficulty = fields.at(field::difficulty);
+    return record;
+}
+
+} // namespace
+
+bool ReviewRecord::countsForScore() const
+{
+    return verdict == correctVerdict;
+}
+
+ReviewReply readReviewReply(const QString &reply)
+{
+    ReviewReply result;
+    if (reply.isEmpty()) {
+        result.outcome = ReviewReply::Outcome::NoReply;
+        return result;
+    }
+    if (replies::isWord(reply, emptyWord)) {
+        result.outcome = ReviewReply::Outcome::Empty;
+        return result;
+    }
+    const std::optional<QString> payload = replies::payload(reply, resultTag);
+    if (!payload)
+        return result;
+    result.outcome = ReviewReply::Outcome::Records;
+    if (payload->isEmpty())
+        return result;
+    for (const QString &piece : replies::plainSplit(*payload, protocol::recordSeparator)) {
+        if (const std::optional<ReviewRecord> record = readRecord(piece))
+            result.records.append(*record);
+        else
+            ++result.skipped;
+    }
+    return result;
+}
+
+} // namespace review

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// One record of a review reply: a question of a finished test as the student
+// answered it. The reader below turns a whole "RESULT:" reply into records.
+namespace review {
+
+struct ReviewRecord {
+    QString section;       // "quantitative", "verbal" or "awa"
+    QString answeredOn;    // shown as sent
+    QString questionId;
+    int seconds = 0;       // whole seconds spent on the question
+    QString correctAnswer; // "1" to "5"
+    QString verdict;       // "C" when the score counts the question
+    QString chosenAnswer;  // "1" to "5"
+    QString changeCode;    // "0" to "4", the answer-change column
+    QString type;          // "ds", "ps", "cr", "rc", "sc"
+    QString subject;
+    QString difficulty;    // "1" to "5"
+
+    // The lists, the counts and the chart call an answer correct when the
+    // chosen answer is the correct one; only the score reads the verdict.
+    bool answeredCorrectly() const { return chosenAnswer == correctAnswer; }
+    bool countsForScore() const;
+};
+
+struct ReviewReply {
+    enum class Outcome {
+        Records, // "RESULT:" followed by records (possibly none usable)
+        Empty,   // exactly "EMPTY": nothing to review
+        NoReply, // the empty reply
+        Other,   // anything else
+    };
+    Outcome outcome = Outcome::Other;
+    QList<ReviewRecord> records; // in the order the questions were asked
+    int skipped = 0;             // malformed records left out
+};
+
+// Reads "RESULT:" then records joined by "####", fields joined by "~~~". A
+// record with fewer fields than the client reads, or whose seconds are not a
+// whole number of at least 0, is skipped and counted; so is the empty piece
+// a trailing "####" leaves. Nothing else is lost or reordered.
+ReviewReply readReviewReply(const QString &reply);
+
+} // namespace review
