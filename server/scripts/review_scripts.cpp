@@ -280,8 +280,11 @@ void getTestName(const ScriptRequest &request, httplib::Response &response)
 // signed-in student, who is told "USERBAD" otherwise.
 void getReviewHelp(const ScriptRequest &request, httplib::Response &response)
 {
-    if (!signedInUser(request).ok())
+    const Outcome<int> user = signedInUser(request);
+    if (!user.ok() && user.error() == ServiceError::NotSignedIn)
         return replyScript(response, signedOutWord);
+    if (!user.ok())
+        return replyError(response, user.error(), ReplyKind::Script);
     const std::optional<int> question = wholeNumber(request.value(QStringLiteral("question")));
     const std::optional<QString> databank = request.value(QStringLiteral("databank"));
     // The comparisons game's form (db instead of databank) names game
