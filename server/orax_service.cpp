@@ -119,6 +119,7 @@ void OraxService::configureServer()
     addQuestionScripts(router);
     addTestCenterScripts(router);
     addAnswerScripts(router);
+    addReviewScripts(router);
     addMailScripts(router, [this] {
         if (m_mailSender)
             m_mailSender->wake();

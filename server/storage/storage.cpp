@@ -8,6 +8,7 @@
 #include "storage/outbox_store.h"
 #include "storage/owned_tests_store.h"
 #include "storage/questions_store.h"
+#include "storage/review_store.h"
 #include "storage/schema.h"
 #include "storage/sessions_store.h"
 
@@ -79,4 +80,9 @@ OwnedTestsStore Storage::ownedTests()
 AnswersStore Storage::answers()
 {
     return AnswersStore(m_database);
+}
+
+ReviewStore Storage::review()
+{
+    return ReviewStore(m_database);
 }

@@ -15,6 +15,7 @@ class FeedbackStore;
 class OutboxStore;
 class OwnedTestsStore;
 class QuestionsStore;
+class ReviewStore;
 class SessionsStore;
 
 // Everything the service keeps. Each area has a store of its own that holds
@@ -40,6 +41,7 @@ public:
     FeedbackStore feedback();
     OwnedTestsStore ownedTests();
     AnswersStore answers();
+    ReviewStore review();
 
 private:
     explicit Storage(const StorageUrl &url);
