@@ -2,13 +2,16 @@
 
 // The fields of one review record ("RESULT:" replies of the review scripts),
 // numbered from 0 between "~~~" separators. The service writes them in this
-// order and the client reads them by these numbers; fields 1, 3 and 5 are
-// sent and not read.
+// order and the client reads them by these numbers; the client does not
+// read the test number, the position and the bank flag.
 namespace protocol::reviewField {
 
 inline constexpr int section = 0;       // "quantitative", "verbal" or "awa"
+inline constexpr int testNumber = 1;    // "0" for the question bank
 inline constexpr int answeredOn = 2;    // date the question was answered
+inline constexpr int position = 3;      // place in the list, from 1
 inline constexpr int questionId = 4;
+inline constexpr int bankRun = 5;       // "1" for a question-bank run, else ""
 inline constexpr int seconds = 6;       // whole seconds spent, as text
 inline constexpr int correctAnswer = 7; // "1" to "5"
 inline constexpr int verdict = 8;       // "C" when the answer counts as correct

@@ -12,16 +12,9 @@
 //   get_test_name.asp                  test                       the test's name, untagged; "EMPTY" when unknown
 //   get_review_help.asp                question, databank         "RESULT:" explanation, "USERBAD" signed out
 //
-// A review record has 14 fields:
-//   0 section ("quantitative", "verbal", "awa")   7 correct choice
-//   1 test number ("0": the question bank)          8 verdict, "C" or "N" (the score reads it)
-//   2 day answered, YYYY-MM-DD                      9 the answer chosen, or the essay
-//   3 position in the list, from 1                 10 answer-change code "0".."4"
-//   4 question id                                  11 question type
-//   5 "1" for a question-bank run, else ""         12 subject
-//   6 seconds spent                                13 difficulty 1..5
-// The verdict and the change code cannot share field 8, so the change code
-// travels in field 10, which the client reads for nothing else.
+// A review record's fields are numbered in protocol/ReviewFields.h, which the
+// client reads them by. The verdict and the change code cannot share one
+// field, so the change code travels in a field of its own.
 //
 // Another student's test is never named in a reply: a test number or
 // finished-test text the session's student does not own answers "EMPTY",
@@ -35,6 +28,7 @@
 #include "http/script_router.h"
 #include "http/service_error.h"
 #include "protocol/ReplyFormat.h"
+#include "protocol/ReviewFields.h"
 #include "storage/owned_tests_store.h"
 #include "storage/questions_store.h"
 #include "storage/review_store.h"
@@ -84,20 +78,22 @@ QString withinField(QString text)
 
 QString reviewRecord(const ReviewedAnswer &answer, int position)
 {
-    const QStringList fields = {sectionName(answer.section),
-                                answer.testId,
-                                answer.answeredAt.left(int(qstrlen("yyyy-MM-dd"))),
-                                QString::number(position),
-                                QString::number(answer.questionId),
-                                answer.databank,
-                                answer.seconds.isEmpty() ? QStringLiteral("0") : answer.seconds,
-                                answer.correctChoice,
-                                answer.verdict,
-                                withinField(answer.chosen),
-                                answer.changeCode,
-                                answer.type,
-                                answer.subject,
-                                answer.level};
+    namespace field = protocol::reviewField;
+    QStringList fields(field::count);
+    fields[field::section] = sectionName(answer.section);
+    fields[field::testNumber] = answer.testId;
+    fields[field::answeredOn] = answer.answeredAt.left(int(qstrlen("yyyy-MM-dd")));
+    fields[field::position] = QString::number(position);
+    fields[field::questionId] = QString::number(answer.questionId);
+    fields[field::bankRun] = answer.databank;
+    fields[field::seconds] = answer.seconds.isEmpty() ? QStringLiteral("0") : answer.seconds;
+    fields[field::correctAnswer] = answer.correctChoice;
+    fields[field::verdict] = answer.verdict;
+    fields[field::chosenAnswer] = withinField(answer.chosen);
+    fields[field::changeCode] = answer.changeCode;
+    fields[field::type] = answer.type;
+    fields[field::subject] = answer.subject;
+    fields[field::difficulty] = answer.level;
     return fields.join(protocol::fieldSeparator);
 }
 
