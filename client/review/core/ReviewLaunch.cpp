@@ -1,0 +1,92 @@
+#include "review/core/ReviewLaunch.h"
+
+#include "core/Replies.h"
+#include "core/ServiceAddress.h"
+
+namespace review {
+
+namespace {
+
+const QString resultTag = QStringLiteral("RESULT:");
+const QString emptyWord = QStringLiteral("EMPTY");
+const QString userBadWord = QStringLiteral("USERBAD");
+
+QString entryPrefix(const QString &section)
+{
+    if (section == QLatin1String("awa"))
+        return QStringLiteral("a:");
+    if (section == QLatin1String("quantitative"))
+        return QStringLiteral("q:");
+    if (section == QLatin1String("verbal"))
+        return QStringLiteral("v:");
+    return {};
+}
+
+} // namespace
+
+ReviewRun reviewRunFrom(const QList<ReviewRecord> &records)
+{
+    ReviewRun run;
+    QStringList entries;
+    for (const ReviewRecord &record : records) {
+        const QString prefix = entryPrefix(record.section);
+        if (!prefix.isEmpty())
+            entries << prefix + record.questionId;
+        run.answers << record.chosenAnswer;
+    }
+    run.questionList = entries.join(QLatin1Char(','));
+    return run;
+}
+
+TestNumberReply readTestNumberReply(const QString &reply)
+{
+    TestNumberReply result;
+    if (reply.isEmpty())
+        result.outcome = TestNumberReply::Outcome::NoReply;
+    else if (replies::isWord(reply, emptyWord))
+        result.outcome = TestNumberReply::Outcome::Empty;
+    else if (replies::hasTag(reply, resultTag)) {
+        result.outcome = TestNumberReply::Outcome::Number;
+        result.number = QString(reply).remove(resultTag);
+    }
+    return result;
+}
+
+ExplanationReply readExplanationReply(const QString &reply)
+{
+    ExplanationReply result;
+    if (reply.isEmpty())
+        result.outcome = ExplanationReply::Outcome::NoReply;
+    else if (replies::isWord(reply, userBadWord))
+        result.outcome = ExplanationReply::Outcome::UserBad;
+    else if (const std::optional<QString> text = replies::payload(reply, resultTag)) {
+        result.outcome = ExplanationReply::Outcome::Text;
+        result.text = *text;
+    }
+    return result;
+}
+
+QString testNumberPath(const QString &finishedTest)
+{
+    return service::requestPath(QStringLiteral("get_done_test_num.asp"), {{QStringLiteral("testid"), finishedTest}});
+}
+
+QString reviewInfoPath(const QString &testNumber, const QString &userId)
+{
+    return service::requestPath(QStringLiteral("get_review_info.asp"),
+                                {{QStringLiteral("testnum"), testNumber}, {QStringLiteral("userid"), userId}});
+}
+
+QString explanationPath(const QString &questionId, const QString &databankFlag)
+{
+    return service::requestPath(QStringLiteral("get_review_help.asp"),
+                                {{QStringLiteral("question"), questionId}, {QStringLiteral("databank"), databankFlag}});
+}
+
+QString comparisonsExplanationPath(const QString &questionId, const QString &source)
+{
+    return service::requestPath(QStringLiteral("get_review_help.asp"),
+                                {{QStringLiteral("question"), questionId}, {QStringLiteral("db"), source}});
+}
+
+} // namespace review
