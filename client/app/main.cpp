@@ -4,7 +4,10 @@
 #include "core/SingleInstance.h"
 #include "core/TestRunState.h"
 #include "exam/ui/Show_AWA.h"
+#include "exam/ui/TestArea.h"
 #include "exam/ui/TestCenter.h"
+#include "review/ui/ReviewLaunchers.h"
+#include "review/ui/Show_Exp_Win.h"
 #include "shell/ui/HubExtensions.h"
 #include "shell/ui/MainInfo.h"
 #include "shell/ui/Progress_Load.h"
@@ -13,6 +16,8 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QPointer>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -32,15 +37,28 @@ std::optional<QString> configuredServiceUrl(const QCommandLineParser &parser, co
 // offers it a place.
 void plugIntoHub()
 {
-    hub::registerMenuHandler(hub::MenuArray::Info2,
-                             [](MainInfo &hub, int index) { TestCenter::of(hub).Open_Test_List(index); });
+    hub::registerMenuHandler(hub::MenuArray::Info2, [](MainInfo &hub, int index) {
+        ReviewLaunchers::of(hub);
+        TestCenter::of(hub).Open_Test_List(index);
+    });
     TestCenter::setEssayPracticeOpener([](QWidget *hub) {
         testRunState().EssayPracticeEnded = false;
         Show_AWA practice(hub);
         practice.exec();
     });
-    // The review after a test (TestCenter::setReviewAfterTest) is set here by
-    // the review subsystem, which owns the review windows.
+    // "Review Test" at the end of a test starts the review-start timer: one
+    // tick 100 ms later that acts as a click on the review Begin.
+    TestCenter::setReviewAfterTest([](MainInfo &hub) {
+        QPointer<MainInfo> alive(&hub);
+        QTimer::singleShot(100, &hub, [alive] {
+            if (alive)
+                ReviewLaunchers::of(*alive).Start_Review_Click();
+        });
+    });
+    TestArea::setExplanationOpener([](QWidget *testWindow) {
+        Show_Exp_Win window(testWindow);
+        window.exec();
+    });
 }
 
 void runStartScreen()

@@ -75,6 +75,12 @@ QFrame *plainFrame(QWidget *parent, const twips::Place &place)
     return frame;
 }
 
+TestArea::ExplanationOpener &explanationOpener()
+{
+    static TestArea::ExplanationOpener opener;
+    return opener;
+}
+
 int twipsOf(qreal pixels)
 {
     return static_cast<int>(pixels) * twips::perPixel;
@@ -271,13 +277,14 @@ void TestArea::createButtons()
     connectClick(bottomButton(layout::VelImgBoutton3), this, [this] { m_run->Quit_Section_Click(); });
     connectClick(bottomButton(layout::ShowTimeBtn), this, [this] { m_run->ShowTime_Click(); });
     connectClick(bottomButton(layout::HideTimeBtn), this, [this] { m_run->HideTime_Click(); });
-    // Explanation is wired by the explanation window's work.
     auto *disabledTime = new QLabel(m_stage);
     twips::place(disabledTime, layout::show_time_disabled);
     disabledTime->setPixmap(QPixmap(programFolder::file(QStringLiteral("img/btn/show_time_disabled.gif"))));
     disabledTime->hide();
     register_(disabledTime);
-    bottomButton(layout::CmdExp)->hide();
+    QWidget *explanation = bottomButton(layout::CmdExp);
+    explanation->hide();
+    connectClick(explanation, this, [this] { CmdExp_Click(); });
     connectClick(bottomButton(layout::CmdHelp), this, [this] { CmdHelp_Click(); });
     QWidget *back = bottomButton(layout::CMD_Back);
     back->hide();
@@ -337,6 +344,38 @@ void TestArea::CmdHelp_Click()
     m_run->holdTimeUp();
     window.exec();
     m_run->releaseTimeUp();
+}
+
+TestArea::ExplanationOpener TestArea::setExplanationOpener(ExplanationOpener opener)
+{
+    ExplanationOpener previous = std::move(explanationOpener());
+    explanationOpener() = std::move(opener);
+    return previous;
+}
+
+void TestArea::CmdExp_Click()
+{
+    // The buttons go away while the explanation is open and come back after
+    // it, all but the time buttons. The quit-section button stays for a
+    // question-bank review.
+    QList<TestControl> hidden{TestControl::QuitTest, TestControl::ShowTime, TestControl::HideTime,
+                              TestControl::Explanation};
+    if (testRunState().DatabankFlag != QLatin1String("1"))
+        hidden << TestControl::QuitSection;
+    const QList<QWidget *> plain{control(QStringLiteral("CmdHelp")), control(QStringLiteral("CmdNext")),
+                                 control(QStringLiteral("CMD_Back"))};
+    for (TestControl button : hidden)
+        controlFor(button)->hide();
+    for (QWidget *button : plain)
+        button->hide();
+    if (explanationOpener())
+        explanationOpener()(this);
+    for (TestControl button : hidden) {
+        if (button != TestControl::ShowTime && button != TestControl::HideTime)
+            controlFor(button)->show();
+    }
+    for (QWidget *button : plain)
+        button->show();
 }
 
 // --- what the run logic asks of the window ---

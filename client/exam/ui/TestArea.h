@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QHash>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -51,6 +52,12 @@ public:
 
     // The control of a name from the window's table ("CmdNext", "Label1").
     QWidget *control(const QString &name) const;
+
+    // Opens the explanation window modally over the test window and returns
+    // when it has closed. Until one is set, Explanation only hides and shows
+    // the buttons again. Returns the opener installed before.
+    using ExplanationOpener = std::function<void(QWidget *window)>;
+    static ExplanationOpener setExplanationOpener(ExplanationOpener opener);
 
 signals:
     // A review walked past its last entry; the review launcher stops its own timer.
@@ -115,6 +122,7 @@ private:
     void scrollPassage(int value);
     void Form_Load();
     void CmdHelp_Click();
+    void CmdExp_Click();
 
     ServiceRequest Inet1;
     render::FolderPictureSizes m_questionPictures;

@@ -1,0 +1,159 @@
+#include "review/ui/Show_Exp_Win.h"
+
+#include "core/ProgramFolder.h"
+#include "core/Retry.h"
+#include "core/ServiceRequest.h"
+#include "core/TestRunState.h"
+#include "core/Texts.h"
+#include "exam/core/QuestionRecord.h"
+#include "render/PictureSizes.h"
+#include "render/TextLayout.h"
+#include "render/surface/DrawingSurface.h"
+#include "review/core/ReviewLaunch.h"
+#include "ui/ClickLabel.h"
+#include "ui/Messages.h"
+#include "ui/PictureBox.h"
+#include "ui/ScrollingForm.h"
+#include "ui/Twips.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+
+namespace {
+
+constexpr int windowWidth = 9015;
+constexpr int windowHeight = 5940;
+constexpr twips::Place ExpWinPlace{"ExpWin", 0, 0, windowWidth, windowHeight};
+constexpr twips::Place Label1Place{"Label1", 240, 90, 4000, 285};
+constexpr twips::Place Image1Place{"Image1", 8550, 60, 375, 375};
+constexpr twips::Place ScrollingForm4Place{"ScrollingForm4", 120, 720, 8775, 5055};
+// The canvas is as wide as the explanation layout's surface; its height is
+// what the layout asks for.
+constexpr twips::Place HelpPicPlace{"HelpPic", 0, 0, 8415, 40000};
+
+const QString wrongUser = QStringLiteral("Wrong Username of Password");
+
+} // namespace
+
+QString &ExplanationSource()
+{
+    static QString source;
+    return source;
+}
+
+Show_Exp_Win::Show_Exp_Win(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool)
+    , m_request(new ServiceRequest(this))
+{
+    setObjectName(QStringLiteral("Show_Exp_Win"));
+    setFixedSize(twips::toPixels(windowWidth), twips::toPixels(windowHeight));
+    createControls();
+
+    setEnabled(false);
+    const QString replyText = fetchExplanation();
+    // The test window's question already carries its explanation; the reply
+    // only has to arrive.
+    showExplanation(ExplanationSource().isEmpty() ? currentQuestion().Explanation : replyText);
+    setEnabled(true);
+}
+
+Show_Exp_Win::~Show_Exp_Win() = default;
+
+void Show_Exp_Win::createControls()
+{
+    auto *surface = new PictureBox(this);
+    surface->setBackgroundColor(Qt::white);
+    surface->setPicture(programFolder::file(QStringLiteral("img/explanation_back.jpg")));
+    ExpWin = surface;
+    twips::place(ExpWin, ExpWinPlace);
+    ExpWin->setStyleSheet(QStringLiteral("QLabel#Label1 { color: white; font-weight: bold; }"
+                                         "QLabel#Image1 { color: white; font-weight: bold; }"));
+
+    Label1 = new QLabel(QStringLiteral("Drag To Move Window"), ExpWin);
+    twips::place(Label1, Label1Place);
+    Label1->setCursor(Qt::SizeAllCursor);
+    // The press falls through to the surface, which takes the drag.
+    Label1->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    Image1 = new ClickLabel(ExpWin);
+    twips::place(Image1, Image1Place);
+    showPicture(Image1, programFolder::file(QStringLiteral("img/close.gif")), QStringLiteral("\u2715"));
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setCursor(Qt::PointingHandCursor);
+    Image1->setAccessibleName(QStringLiteral("Close"));
+    connect(Image1, &ClickLabel::Click, this, &QDialog::accept);
+
+    ScrollingForm4 = new ScrollingForm(ExpWin);
+    twips::place(ScrollingForm4, ScrollingForm4Place);
+    ScrollingForm::Stored stored;
+    stored.BackColor = Qt::white;
+    stored.BorderStyle = QStringLiteral("0");
+    stored.MatchBackColor = false;
+    ScrollingForm4->restore(stored);
+    HelpPic = new render::DrawingSurface(programFolder::pictureFolder(), programFolder::file(QStringLiteral("img")),
+                                         ScrollingForm4);
+    twips::place(HelpPic, HelpPicPlace);
+
+    ExpWin->installEventFilter(this);
+}
+
+QString Show_Exp_Win::fetchExplanation()
+{
+    const TestRunState &run = testRunState();
+    const QString path = ExplanationSource().isEmpty()
+                             ? review::explanationPath(run.LastQuestionId, run.DatabankFlag)
+                             : review::comparisonsExplanationPath(run.LastQuestionId, ExplanationSource());
+    // The window asks until the service answers with a text: every signed-out
+    // or missing reply is told; replies no reader understands are asked again
+    // silently a few times before the student hears of them.
+    int unreadable = 0;
+    for (;;) {
+        const review::ExplanationReply reply = review::readExplanationReply(m_request->OpenURL(path));
+        switch (reply.outcome) {
+        case review::ExplanationReply::Outcome::Text:
+            return reply.text;
+        case review::ExplanationReply::Outcome::UserBad:
+            unreadable = 0;
+            showMessage(wrongUser, QMessageBox::Critical);
+            break;
+        case review::ExplanationReply::Outcome::NoReply:
+            unreadable = 0;
+            showMessage(texts::cannotConnect, QMessageBox::Critical);
+            break;
+        case review::ExplanationReply::Outcome::Other:
+            if (++unreadable > retry::unreadableRepliesAllowed) {
+                unreadable = 0;
+                showMessage(texts::unrecognisedReply, QMessageBox::Critical);
+            }
+            break;
+        }
+    }
+}
+
+void Show_Exp_Win::showExplanation(const QString &text)
+{
+    const render::FolderPictureSizes pictures(programFolder::pictureFolder());
+    ScrollingForm4->setValue(1);
+    HelpPic->clear();
+    const render::TextLayout laid = render::Render_Explanation(text, false, pictures);
+    HelpPic->setDrawing(laid.ops, laid.surfaceHeight);
+    ScrollingForm4->setMax(laid.scroll.max);
+    ScrollingForm4->setSmallChange(laid.scroll.smallChange);
+    ScrollingForm4->setLargeChange(laid.scroll.largeChange);
+}
+
+bool Show_Exp_Win::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ExpWin) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_dragStart = static_cast<QMouseEvent *>(event)->position();
+        } else if (event->type() == QEvent::MouseMove) {
+            // The window moves under the pointer, so the stored point stays
+            // valid for the whole drag.
+            const auto *moved = static_cast<QMouseEvent *>(event);
+            if (moved->buttons() == Qt::LeftButton)
+                move(pos() + (moved->position() - m_dragStart).toPoint());
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDialog>
+#include <QPointF>
+
+class ClickLabel;
+class QLabel;
+class ScrollingForm;
+class ServiceRequest;
+
+namespace render {
+class DrawingSurface;
+class PictureSizes;
+} // namespace render
+
+// Who opened the explanation window: "" for the test window, which shows the
+// explanation of the question on screen, or "comparisons" for the
+// comparisons game, which shows the text the service sends. The opener sets
+// it before the window opens and puts "" back when it has closed.
+QString &ExplanationSource();
+
+// The explanation window: the explanation of question `LastQuestionId`, laid
+// out in the question markup on a white canvas that scrolls. Borderless and
+// out of the task bar; dragging its background moves it; its close picture
+// and Escape close it.
+class Show_Exp_Win final : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit Show_Exp_Win(QWidget *parent = nullptr);
+    ~Show_Exp_Win() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createControls();
+    // Asks `get_review_help.asp` until it answers with a text; returns it.
+    QString fetchExplanation();
+    void showExplanation(const QString &text);
+
+    QWidget *ExpWin = nullptr;
+    QLabel *Label1 = nullptr;
+    ClickLabel *Image1 = nullptr;
+    ScrollingForm *ScrollingForm4 = nullptr;
+    render::DrawingSurface *HelpPic = nullptr;
+    ServiceRequest *m_request = nullptr;
+    QPointF m_dragStart;
+};
