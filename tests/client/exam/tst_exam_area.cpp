@@ -58,6 +58,7 @@ private slots:
     void confirmationKeys_data();
     void confirmationKeys();
     void essayFrameAndEditingButtons();
+    void explanationHidesTheButtonsWhileOpen();
 
 private:
     std::unique_ptr<TestArea> openWindow(const QString &list);
@@ -348,6 +349,30 @@ void TestAreaWindow::essayFrameAndEditingButtons()
     QCOMPARE(essayBox->toPlainText(), QStringLiteral("twoone "));
     click(window->control("VelImgBoutton6"));
     QCOMPARE(essayBox->toPlainText(), QStringLiteral("two"));
+}
+
+void TestAreaWindow::explanationHidesTheButtonsWhileOpen()
+{
+    m_service.script(QStringLiteral("get_me_question.asp"), questionReply(1));
+    testRunState().RunReviewFlag = true;
+    testRunState().RunReviewAnswers = {"", "1", "1"};
+    const auto window = openWindow(QStringLiteral("q:1,q:2"));
+    const QStringList buttons{"VelImgBoutton1", "VelImgBoutton3", "CmdExp", "CmdHelp", "CmdNext", "CMD_Back"};
+    QStringList shownWhileOpen;
+    const TestArea::ExplanationOpener before = TestArea::setExplanationOpener([&](QWidget *) {
+        for (const QString &name : buttons) {
+            if (window->control(name)->isVisible())
+                shownWhileOpen << name;
+        }
+    });
+    QVERIFY(window->control("CmdExp")->isVisible());
+    click(window->control("CmdExp"));
+    TestArea::setExplanationOpener(before);
+    QVERIFY2(shownWhileOpen.isEmpty(), qPrintable(shownWhileOpen.join(", ")));
+    for (const QString &name : buttons)
+        QVERIFY2(window->control(name)->isVisible(), qPrintable(name));
+    QVERIFY(!window->control("ShowTimeBtn")->isVisible());
+    QVERIFY(!window->control("HideTimeBtn")->isVisible());
 }
 
 QTEST_MAIN(TestAreaWindow)
