@@ -6,7 +6,9 @@
 #include "exam/ui/Show_AWA.h"
 #include "exam/ui/TestArea.h"
 #include "exam/ui/TestCenter.h"
+#include "review/ui/Jump.h"
 #include "review/ui/ReviewLaunchers.h"
+#include "review/ui/Show_Many_Review.h"
 #include "review/ui/Show_Exp_Win.h"
 #include "shell/ui/HubExtensions.h"
 #include "shell/ui/MainInfo.h"
@@ -55,6 +57,11 @@ void plugIntoHub()
                 ReviewLaunchers::of(*alive).Start_Review_Click();
         });
     });
+    hub::registerWindowOpener(hub::HubWindow::Show_Many_Review, Show_Many_Review::open);
+    hub::registerWindowOpener(hub::HubWindow::Jump,
+                              [](MainInfo &hub) { Jump::open(review::JumpList::Questions, hub); });
+    hub::registerWindowOpener(hub::HubWindow::Jump2,
+                              [](MainInfo &hub) { Jump::open(review::JumpList::Databank, hub); });
     TestArea::setExplanationOpener([](QWidget *testWindow) {
         Show_Exp_Win window(testWindow);
         window.exec();

@@ -17,8 +17,6 @@
 
 namespace {
 
-const QString noReviewData = QStringLiteral("No review data was found");
-
 void openTestArea(QWidget *hub)
 {
     TestArea window(hub);
@@ -75,6 +73,11 @@ ReviewLaunchers::WindowOpener ReviewLaunchers::setWindowOpener(Window window, Wi
     else
         opener(window) = window == Window::TestWindow ? WindowOpener(openTestArea) : WindowOpener(openEssayPractice);
     return previous;
+}
+
+void ReviewLaunchers::openWindow(Window window, QWidget *over)
+{
+    opener(window)(over);
 }
 
 void ReviewLaunchers::Start_Review_Click()
@@ -141,7 +144,7 @@ bool ReviewLaunchers::Load_Review_Run()
     case review::ReviewReply::Outcome::Records:
         break;
     case review::ReviewReply::Outcome::Empty:
-        tell(noReviewData);
+        tell(texts::noReviewData);
         return false;
     case review::ReviewReply::Outcome::NoReply:
         tell(texts::cannotConnect);

@@ -28,6 +28,8 @@ public:
     // back. Returns the opener installed before.
     using WindowOpener = std::function<void(QWidget *hub)>;
     static WindowOpener setWindowOpener(Window window, WindowOpener opener);
+    // Opens the window with the opener installed now.
+    static void openWindow(Window window, QWidget *over);
 
     // `Begin_Review` for the finished test named by listText. The test
     // center's buttons disable the hub first; the review center's does not.
