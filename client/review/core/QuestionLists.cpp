@@ -9,8 +9,6 @@ namespace review {
 
 namespace {
 
-const QString resultTag = QStringLiteral("RESULT:");
-const QString emptyWord = QStringLiteral("EMPTY");
 const QString essaySection = QStringLiteral("awa");
 
 // The entry letter of a section, or "" for a section the lists leave out.
@@ -36,21 +34,9 @@ struct TwoFieldRecords {
 TwoFieldRecords readTwoFieldRecords(const QString &reply)
 {
     TwoFieldRecords result;
-    if (reply.isEmpty()) {
-        result.outcome = ReviewReply::Outcome::NoReply;
-        return result;
-    }
-    if (replies::isWord(reply, emptyWord)) {
-        result.outcome = ReviewReply::Outcome::Empty;
-        return result;
-    }
-    const std::optional<QString> payload = replies::payload(reply, resultTag);
-    if (!payload)
-        return result;
-    result.outcome = ReviewReply::Outcome::Records;
-    if (payload->isEmpty())
-        return result;
-    for (const QString &piece : replies::plainSplit(*payload, protocol::recordSeparator)) {
+    const ReviewPieces split = splitReviewReply(reply);
+    result.outcome = split.outcome;
+    for (const QString &piece : split.pieces) {
         const QStringList fields = replies::plainSplit(piece, protocol::fieldSeparator);
         if (fields.size() < 2)
             ++result.skipped;

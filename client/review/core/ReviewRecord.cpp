@@ -43,9 +43,9 @@ bool ReviewRecord::countsForScore() const
     return verdict == correctVerdict;
 }
 
-ReviewReply readReviewReply(const QString &reply)
+ReviewPieces splitReviewReply(const QString &reply)
 {
-    ReviewReply result;
+    ReviewPieces result;
     if (reply.isEmpty()) {
         result.outcome = ReviewReply::Outcome::NoReply;
         return result;
@@ -58,9 +58,17 @@ ReviewReply readReviewReply(const QString &reply)
     if (!payload)
         return result;
     result.outcome = ReviewReply::Outcome::Records;
-    if (payload->isEmpty())
-        return result;
-    for (const QString &piece : replies::plainSplit(*payload, protocol::recordSeparator)) {
+    if (!payload->isEmpty())
+        result.pieces = replies::plainSplit(*payload, protocol::recordSeparator);
+    return result;
+}
+
+ReviewReply readReviewReply(const QString &reply)
+{
+    ReviewReply result;
+    const ReviewPieces split = splitReviewReply(reply);
+    result.outcome = split.outcome;
+    for (const QString &piece : split.pieces) {
         if (const std::optional<ReviewRecord> record = readRecord(piece))
             result.records.append(*record);
         else

@@ -44,4 +44,13 @@ struct ReviewReply {
 // a trailing "####" leaves. Nothing else is lost or reordered.
 ReviewReply readReviewReply(const QString &reply);
 
+// The shape every list reply of the review scripts shares: the outcome, and
+// for "RESULT:" the record pieces split on "####" (none when nothing follows
+// the tag). Readers of particular records build on it.
+struct ReviewPieces {
+    ReviewReply::Outcome outcome = ReviewReply::Outcome::Other;
+    QStringList pieces;
+};
+ReviewPieces splitReviewReply(const QString &reply);
+
 } // namespace review
