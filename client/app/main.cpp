@@ -10,6 +10,7 @@
 #include "review/ui/ReviewLaunchers.h"
 #include "review/ui/Show_Many_Review.h"
 #include "review/ui/Show_Exp_Win.h"
+#include "review/ui/StatisticsCenter.h"
 #include "shell/ui/HubExtensions.h"
 #include "shell/ui/MainInfo.h"
 #include "shell/ui/Progress_Load.h"
@@ -18,8 +19,6 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QPointer>
-#include <QTimer>
 
 #include <cstdio>
 
@@ -48,15 +47,16 @@ void plugIntoHub()
         Show_AWA practice(hub);
         practice.exec();
     });
-    // "Review Test" at the end of a test starts the review-start timer: one
-    // tick 100 ms later that acts as a click on the review Begin.
+    // The review-start timer runs once as the hub loads, and again after
+    // "Review Test" at the end of a test, which also opens the report of
+    // the test just taken.
+    hub::registerHubLoaded([](MainInfo &hub) { ReviewLaunchers::of(hub).startReviewClock(); });
     TestCenter::setReviewAfterTest([](MainInfo &hub) {
-        QPointer<MainInfo> alive(&hub);
-        QTimer::singleShot(100, &hub, [alive] {
-            if (alive)
-                ReviewLaunchers::of(*alive).Start_Review_Click();
-        });
+        ReviewLaunchers::of(hub).startReviewClock();
+        StatisticsCenter::openReportOver(&hub);
     });
+    hub::registerMenuHandler(hub::MenuArray::Info3,
+                             [](MainInfo &hub, int index) { StatisticsCenter::of(hub).Info3_Click(index); });
     hub::registerWindowOpener(hub::HubWindow::Show_Many_Review, Show_Many_Review::open);
     hub::registerWindowOpener(hub::HubWindow::Jump,
                               [](MainInfo &hub) { Jump::open(review::JumpList::Questions, hub); });

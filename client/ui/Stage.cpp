@@ -32,4 +32,11 @@ void centre(QWidget *stageWidget, const QSize &windowSize)
                       std::max(0, (windowSize.height() - stageWidget->height()) / 2));
 }
 
+void placeOver(QWidget *window, const QWidget *owner, int leftTwips, int topTwips)
+{
+    const QWidget *stageWidget = owner ? owner->findChild<QWidget *>(QStringLiteral("Stage")) : nullptr;
+    if (stageWidget)
+        window->move(stageWidget->mapToGlobal(QPoint(twips::toPixels(leftTwips), twips::toPixels(topTwips))));
+}
+
 } // namespace stage

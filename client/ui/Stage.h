@@ -36,4 +36,10 @@ PictureBox *create(QWidget *window, const QString &backgroundPicture, int widthT
 // Keeps the stage in the middle of a window of the given size.
 void centre(QWidget *stageWidget, const QSize &windowSize);
 
+// Moves a window over a point of its owner's stage, given in twips from the
+// stage's top left: the windows that cover a full-screen window's content
+// area are placed on that window's stage, wherever the screen puts it. A
+// window whose owner has no stage stays where it is.
+void placeOver(QWidget *window, const QWidget *owner, int leftTwips, int topTwips);
+
 } // namespace stage

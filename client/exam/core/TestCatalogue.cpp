@@ -101,12 +101,12 @@ TestStructure readTestStructure(const QString &reply)
     TestStructure structure;
     if (replies::hasTag(reply, contentTag)) {
         const QStringList pieces = replies::plainSplit(reply, listMark);
+        structure.testId = QString(pieces.at(0)).remove(contentTag);
         if (pieces.size() < 2) {
             structure.outcome = TestStructure::Outcome::NoList;
             return structure;
         }
         structure.outcome = TestStructure::Outcome::Content;
-        structure.testId = QString(pieces.at(0)).remove(contentTag);
         structure.questionList = pieces.at(1);
     } else if (replies::isWord(reply, emptyWord)) {
         structure.outcome = TestStructure::Outcome::Empty;

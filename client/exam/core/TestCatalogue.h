@@ -64,7 +64,7 @@ struct TestStructure {
         Other,    // anything else: nothing starts and nothing is said
     };
     Outcome outcome = Outcome::Other;
-    QString testId;       // the text before the first "@", every "CONTENT:" taken out
+    QString testId;       // the text before the first "@" (or the whole reply), every "CONTENT:" taken out
     QString questionList; // the text between the first "@" and the next one (or the end)
 };
 

@@ -7,6 +7,7 @@
 #include "ui/Controls.h"
 #include "ui/ImageButtonHost.h"
 #include "ui/Palette.h"
+#include "ui/Stage.h"
 #include "ui/Twips.h"
 #include "ui/WebSession.h"
 
@@ -92,9 +93,7 @@ QLabel *textLabel(QDialog &window, const twips::Place &place, const QString &tex
 // stand on its stage.
 void placeOverContentArea(QDialog &window, QWidget *parent)
 {
-    const QWidget *stage = parent ? parent->findChild<QWidget *>(QStringLiteral("Stage")) : nullptr;
-    if (stage)
-        window.move(stage->mapToGlobal(QPoint(twips::toPixels(1560), twips::toPixels(3240))));
+    stage::placeOver(&window, parent, 1560, 3240);
 }
 
 void showPageAlert(QWidget *parent)

@@ -24,7 +24,7 @@ QString entryPrefix(const QString &section)
 
 } // namespace
 
-ReviewRun reviewRunFrom(const QList<ReviewRecord> &records)
+ReviewRun reviewRunFrom(const QList<ReviewRecord> &records, AnswersOf answers)
 {
     ReviewRun run;
     QStringList entries;
@@ -32,7 +32,8 @@ ReviewRun reviewRunFrom(const QList<ReviewRecord> &records)
         const QString prefix = entryPrefix(record.section);
         if (!prefix.isEmpty())
             entries << prefix + record.questionId;
-        run.answers << record.chosenAnswer;
+        if (!prefix.isEmpty() || answers == AnswersOf::EveryRecord)
+            run.answers << record.chosenAnswer;
     }
     run.questionList = entries.join(QLatin1Char(','));
     return run;
@@ -75,6 +76,11 @@ QString reviewInfoPath(const QString &testNumber, const QString &userId)
 {
     return service::requestPath(QStringLiteral("get_review_info.asp"),
                                 {{QStringLiteral("testnum"), testNumber}, {QStringLiteral("userid"), userId}});
+}
+
+QString testNamePath(const QString &testNumber)
+{
+    return service::requestPath(QStringLiteral("get_test_name.asp"), {{QStringLiteral("test"), testNumber}});
 }
 
 QString explanationPath(const QString &questionId, const QString &databankFlag)

@@ -20,8 +20,15 @@ struct ReviewRun {
     QStringList answers{QString()};
 };
 
+// Which records give an answer to the run.
+enum class AnswersOf {
+    EveryRecord,   // the test center's review: every record, whatever its section
+    ListedRecords, // a pick in the report: only records that give an entry, so
+                   // that answer k belongs to entry k
+};
+
 // `Load_Review_Run`'s step over the records of a "RESULT:" reply.
-ReviewRun reviewRunFrom(const QList<ReviewRecord> &records);
+ReviewRun reviewRunFrom(const QList<ReviewRecord> &records, AnswersOf answers = AnswersOf::EveryRecord);
 
 // The reply of `get_done_test_num.asp`.
 struct TestNumberReply {
@@ -55,6 +62,7 @@ ExplanationReply readExplanationReply(const QString &reply);
 // Request paths, keys in the order the service reads them.
 QString testNumberPath(const QString &finishedTest);
 QString reviewInfoPath(const QString &testNumber, const QString &userId);
+QString testNamePath(const QString &testNumber);
 QString explanationPath(const QString &questionId, const QString &databankFlag);
 // The comparisons game asks for its own question's explanation by `db`.
 QString comparisonsExplanationPath(const QString &questionId, const QString &source);

@@ -14,6 +14,7 @@
 #include "ui/Messages.h"
 
 #include <QListWidget>
+#include <QTimer>
 
 namespace {
 
@@ -35,6 +36,8 @@ ReviewLaunchers::WindowOpener &opener(ReviewLaunchers::Window window)
     static ReviewLaunchers::WindowOpener essayPractice = openEssayPractice;
     return window == ReviewLaunchers::Window::TestWindow ? testWindow : essayPractice;
 }
+
+constexpr int reviewClockInterval = 100; // ms
 
 void tell(const QString &text)
 {
@@ -58,6 +61,11 @@ ReviewLaunchers::ReviewLaunchers(TestCenter &center, MainInfo &hub)
     , m_request(new ServiceRequest(this))
 {
     setObjectName(QStringLiteral("ReviewLaunchers"));
+    Start_Review_Clock = new QTimer(this);
+    Start_Review_Clock->setObjectName(QStringLiteral("Start_Review_Clock"));
+    Start_Review_Clock->setInterval(reviewClockInterval);
+    Start_Review_Clock->setSingleShot(true);
+    connect(Start_Review_Clock, &QTimer::timeout, this, [this] { Start_Review_Click(); });
     connectClick(center.control(QStringLiteral("Start_Review")), this, [this] { Start_Review_Click(); });
     connectClick(center.control(QStringLiteral("Start_Diag_Review")), this,
                  [this] { Begin_Review(List2Text(), Window::TestWindow, true); });
@@ -78,6 +86,11 @@ ReviewLaunchers::WindowOpener ReviewLaunchers::setWindowOpener(Window window, Wi
 void ReviewLaunchers::openWindow(Window window, QWidget *over)
 {
     opener(window)(over);
+}
+
+void ReviewLaunchers::startReviewClock()
+{
+    Start_Review_Clock->start();
 }
 
 void ReviewLaunchers::Start_Review_Click()

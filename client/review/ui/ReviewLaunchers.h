@@ -7,6 +7,7 @@
 class MainInfo;
 class ServiceRequest;
 class TestCenter;
+class QTimer;
 
 // The test center's review Begin buttons: `Start_Review` and
 // `Start_Diag_Review` replay the finished test selected in `List2` in the
@@ -35,9 +36,13 @@ public:
     // center's buttons disable the hub first; the review center's does not.
     void Begin_Review(const QString &listText, Window window, bool disableHub);
 
-    // A click on `Start_Review`, as the review-start timer makes after
-    // "Review Test" at the end of a test.
+    // A click on `Start_Review`.
     void Start_Review_Click();
+
+    // Starts the review-start timer `Start_Review_Clock`: its one tick, 100 ms
+    // later, stops it and clicks `Start_Review`. The hub starts it as it
+    // loads, and "Review Test" at the end of a test starts it again.
+    void startReviewClock();
 
 private:
     ReviewLaunchers(TestCenter &center, MainInfo &hub);
@@ -49,4 +54,5 @@ private:
     TestCenter &m_center;
     MainInfo &m_hub;
     ServiceRequest *m_request = nullptr;
+    QTimer *Start_Review_Clock = nullptr;
 };

@@ -10,6 +10,7 @@
 #include "shell/ui/MainInfo.h"
 #include "ui/ImageButtonHost.h"
 #include "ui/Messages.h"
+#include "ui/Stage.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -76,7 +77,7 @@ void Show_Many_Review::createControls()
 
 void Show_Many_Review::Form_Load()
 {
-    move(twips::rect(windowPlace).topLeft());
+    stage::placeOver(this, parentWidget(), windowPlace.left, windowPlace.top);
     TestRunState &run = testRunState();
     run.RunJumpQuestionId = QStringLiteral("0");
     ListView1->clear();

@@ -29,6 +29,12 @@ QHash<QString, CenterOpened> &centerOpenedHooks()
     return hooks;
 }
 
+HubLoaded &hubLoadedHook()
+{
+    static HubLoaded hook;
+    return hook;
+}
+
 template <typename Map>
 const typename Map::mapped_type *find(const Map &map, typename Map::key_type key)
 {
@@ -66,6 +72,16 @@ void registerWindowOpener(HubWindow window, WindowOpener opener)
 const WindowOpener *windowOpener(HubWindow window)
 {
     return find(windowOpeners(), window);
+}
+
+void registerHubLoaded(HubLoaded loaded)
+{
+    hubLoadedHook() = std::move(loaded);
+}
+
+const HubLoaded *hubLoaded()
+{
+    return hubLoadedHook() ? &hubLoadedHook() : nullptr;
 }
 
 void registerCenterOpened(const QString &key, CenterOpened opened)

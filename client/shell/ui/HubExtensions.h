@@ -30,12 +30,18 @@ using WindowOpener = std::function<void(MainInfo &hub)>;
 // (the memory cards start again from their first card).
 using CenterOpened = std::function<void(MainInfo &hub)>;
 
+// Work a subsystem starts once the hub has loaded (the review-start timer).
+using HubLoaded = std::function<void(MainInfo &hub)>;
+
 // Registering an empty handler or opener takes the earlier one away.
 void registerMenuHandler(MenuArray array, MenuHandler handler);
 const MenuHandler *menuHandler(MenuArray array);
 
 void registerWindowOpener(HubWindow window, WindowOpener opener);
 const WindowOpener *windowOpener(HubWindow window);
+
+void registerHubLoaded(HubLoaded loaded);
+const HubLoaded *hubLoaded();
 
 // key is one of the center keys of shell/core/HubCenters.h; any other key
 // ends the program at once with a message naming it, so a mistyped key is

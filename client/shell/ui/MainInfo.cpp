@@ -332,6 +332,8 @@ void MainInfo::Form_Load()
     stage::fillScreen(this);
     Show_Center_Page(hub::RequestedCenter());
     Switch_Center(hub::RequestedCenter());
+    if (const hub::HubLoaded *loaded = hub::hubLoaded())
+        (*loaded)(*this);
 }
 
 void MainInfo::resizeEvent(QResizeEvent *event)

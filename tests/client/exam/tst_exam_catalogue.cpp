@@ -97,7 +97,7 @@ void TestCatalogueTables::structures_data()
     QTest::newRow("every tag taken out of the id") << "CONTENT:3CONTENT:1@q:1" << TestStructure::Outcome::Content
                                                    << "31" << "q:1";
     QTest::newRow("empty list after @") << "CONTENT:27@" << TestStructure::Outcome::Content << "27" << "";
-    QTest::newRow("no @") << "CONTENT:27" << TestStructure::Outcome::NoList << "" << "";
+    QTest::newRow("no @") << "CONTENT:27" << TestStructure::Outcome::NoList << "27" << "";
     QTest::newRow("only the tag") << "CONTENT:" << TestStructure::Outcome::NoList << "" << "";
     QTest::newRow("unknown test") << "EMPTY" << TestStructure::Outcome::Empty << "" << "";
     QTest::newRow("EMPTY with a line break") << "EMPTY\r\n" << TestStructure::Outcome::Other << "" << "";

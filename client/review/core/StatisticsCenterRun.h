@@ -1,0 +1,33 @@
+#pragma once
+
+#include "review/core/StatisticsCenterView.h"
+
+#include <QString>
+
+struct TestRunState;
+
+// The statistics center of the hub: its menu shows the review frame or the
+// statistics frame, each with the student's finished tests, and the
+// statistics Begin opens the report of one test, or the question-bank
+// review list when not exactly one test is selected.
+class StatisticsCenterRun
+{
+public:
+    StatisticsCenterRun(StatisticsCenterView &view, TestRunState &run);
+
+    // The click of `Info3(index)`: 1 the review frame, 2 the statistics frame.
+    void Info3_Click(int index);
+    // `ShowStatBtn`.
+    void ShowStatBtn_Click();
+
+    // The header texts of the two frames.
+    static QString reviewHeadText();
+    static QString statisticsHeadText();
+
+    // The kind of finished tests the center lists: every kind.
+    static QString doneTestsKind() { return QStringLiteral("10"); }
+
+private:
+    StatisticsCenterView &m_view;
+    TestRunState &m_run;
+};
