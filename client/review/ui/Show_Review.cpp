@@ -66,9 +66,8 @@ constexpr int subjectColumnWidth = 1440;
 constexpr int yourAnswerColumn = 5;
 
 // The per-type table in Frame2: a heading row, then 4 rows of a heading
-// cell and six value cells.
-constexpr int tableHeadingWidth = 690;
-constexpr int tableCellWidth = 600;
+// cell and six value cells, each column as wide as its longest text.
+constexpr int tableColumnWidths[] = {660, 480, 600, 480, 600, 480, 900};
 constexpr int tableRowHeight = 300;
 constexpr int tableRows = 4;
 constexpr int tableColumns = 6;
@@ -82,7 +81,15 @@ constexpr TableHeading tableHeadings[] = {
 
 int columnLeft(int column)
 {
-    return column == 0 ? 0 : tableHeadingWidth + (column - 1) * tableCellWidth;
+    int left = 0;
+    for (int i = 0; i < column; ++i)
+        left += tableColumnWidths[i];
+    return left;
+}
+
+int columnsWidth(int first, int count)
+{
+    return columnLeft(first + count) - columnLeft(first);
 }
 
 QString cellName(int row, int column)
@@ -121,7 +128,7 @@ void Show_Review::createControls()
         "QLabel#qresult, QLabel#Label4, QLabel#qverbal, QLabel#Label8, QLabel#qall, QLabel#Label10 "
         "{ font-weight: bold; color: @brand; }"
         "QWidget#Frame2 QLabel { font-size: 8pt; }"
-        "QWidget#Frame2 QLabel#heading { font-weight: bold; }")));
+        "QWidget#Frame2 QLabel#heading, QWidget#Frame2 QLabel[heading=\"true\"] { font-weight: bold; }")));
 
     Label1 = controls::label(this, Label1Place, StatisticsReportRun::testNameCaption());
     controls::label(this, Label29Place, QStringLiteral("Choose a section"));
@@ -153,15 +160,15 @@ void Show_Review::createTypeTable(QWidget *stats)
 {
     QWidget *frame = controls::make<QWidget>(stats, Frame2Place);
     for (const TableHeading &heading : tableHeadings) {
-        const twips::Place place{"heading", columnLeft(heading.firstColumn), 0, heading.columns * tableCellWidth,
-                                 tableRowHeight};
+        const twips::Place place{"heading", columnLeft(heading.firstColumn), 0,
+                                 columnsWidth(heading.firstColumn, heading.columns), tableRowHeight};
         controls::label(frame, place, QString::fromLatin1(heading.text))->setAlignment(Qt::AlignCenter);
     }
     for (int row = 0; row < tableRows; ++row) {
         for (int column = 0; column <= tableColumns; ++column) {
             const QByteArray name = cellName(row, column).toLatin1();
             const twips::Place place{name.constData(), columnLeft(column), (row + 1) * tableRowHeight + 60,
-                                     column == 0 ? tableHeadingWidth : tableCellWidth, tableRowHeight};
+                                     tableColumnWidths[column], tableRowHeight};
             QLabel *label = controls::label(frame, place, QString());
             label->setAlignment(column == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
             if (column == 0)
@@ -204,6 +211,7 @@ void Show_Review::createChart(QWidget *stats)
     MSChart1 = new QChartView(chart, stats);
     twips::place(MSChart1, MSChart1Place);
     MSChart1->setRenderHint(QPainter::Antialiasing);
+    MSChart1->setBackgroundBrush(Qt::white);
 }
 
 QLabel *Show_Review::cell(int row, int column) const
@@ -306,8 +314,13 @@ void Show_Review::showChart(int wrong, int correct)
     m_correctBar->replace(1, correct);
     const QList<QAbstractAxis *> axes = MSChart1->chart()->axes(Qt::Vertical);
     if (auto *values = axes.isEmpty() ? nullptr : qobject_cast<QValueAxis *>(axes.first())) {
-        values->setRange(0, std::max({1, wrong, correct}));
-        values->applyNiceNumbers();
+        // Whole-number ticks, about five of them, from 0 to the taller bar.
+        const int tallest = std::max({1, wrong, correct});
+        const int step = (tallest + 4) / 5;
+        values->setTickType(QValueAxis::TicksDynamic);
+        values->setTickAnchor(0);
+        values->setTickInterval(step);
+        values->setRange(0, ((tallest + step - 1) / step) * step);
     }
 }
 
