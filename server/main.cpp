@@ -53,7 +53,7 @@ int listOutbox(const StorageUrl &url)
     }
     const Outcome<std::vector<QueuedMail>> mails = opening.storage->outbox().unsent();
     if (!mails.ok()) {
-        complain(QStringLiteral("cannot read the outbox of %1").arg(url.location));
+        complain(QStringLiteral("cannot read the outbox of %1").arg(url.shown()));
         return exitFailure;
     }
     for (const QueuedMail &mail : mails.value())

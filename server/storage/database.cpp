@@ -3,6 +3,8 @@
 #include <QAtomicInteger>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QUrl>
+#include <QUrlQuery>
 
 namespace {
 
@@ -22,6 +24,33 @@ quint64 threadSerial()
 void logSqlError(const char *what, const QSqlError &error)
 {
     qWarning("orax-service: %s: %s", what, qPrintable(error.text()));
+}
+
+// Every write transaction on PostgreSQL first takes this one lock, so writes
+// follow one another as they do on SQLite: the stores read, decide and write
+// inside a transaction and rely on no other writer coming in between.
+constexpr int writeLockKey = 0x0A7A;
+
+// postgresql://user:password@host:port/database?key=value&...: the parts
+// Qt asks for separately, and every query key passed on to libpq as it
+// stands (host=/run/postgresql names a socket folder, sslmode=require).
+void configurePostgres(QSqlDatabase &db, const QString &location)
+{
+    const QUrl url(location);
+    db.setHostName(url.host());
+    if (url.port() > 0)
+        db.setPort(url.port());
+    db.setUserName(url.userName(QUrl::FullyDecoded));
+    db.setPassword(url.password(QUrl::FullyDecoded));
+    db.setDatabaseName(url.path(QUrl::FullyDecoded).mid(1));
+    QStringList options;
+    for (const auto &[key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+        if (key == QLatin1String("host"))
+            db.setHostName(value);
+        else
+            options << key + QLatin1Char('=') + value;
+    }
+    db.setConnectOptions(options.join(QLatin1Char(';')));
 }
 
 } // namespace
@@ -59,8 +88,16 @@ std::optional<QSqlDatabase> Database::connection()
 
 QSqlDatabase Database::openConnection(const QString &name)
 {
-    QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
-                                                   : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    const bool postgres = m_url.kind == StorageUrl::Kind::Postgres;
+    QSqlDatabase db = QSqlDatabase::contains(name)
+        ? QSqlDatabase::database(name, false)
+        : QSqlDatabase::addDatabase(postgres ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), name);
+    if (postgres) {
+        configurePostgres(db, m_url.location);
+        if (!db.open())
+            logSqlError("cannot open the database", db.lastError());
+        return db;
+    }
     db.setDatabaseName(m_url.location);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     if (!db.open()) {
@@ -80,6 +117,15 @@ std::optional<QSqlQuery> runSql(const QSqlDatabase &db, const QString &sql, cons
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
+    // PostgreSQL prepares only queries and data changes, not schema changes
+    // or transaction control, so a statement without values runs as it is.
+    if (values.isEmpty()) {
+        if (!query.exec(sql)) {
+            qWarning("orax-service: \"%s\" failed: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+            return std::nullopt;
+        }
+        return query;
+    }
     if (!query.prepare(sql)) {
         qWarning("orax-service: cannot prepare \"%s\": %s", qPrintable(sql), qPrintable(query.lastError().text()));
         return std::nullopt;
@@ -100,8 +146,15 @@ std::optional<QSqlQuery> runSql(const QSqlDatabase &db, const QString &sql, cons
 Transaction::Transaction(QSqlDatabase db)
     : m_db(std::move(db))
 {
-    const bool sqlite = m_db.driverName() == QLatin1String("QSQLITE");
-    m_begun = runSql(m_db, sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN")).has_value();
+    if (m_db.driverName() == QLatin1String("QSQLITE")) {
+        m_begun = runSql(m_db, QStringLiteral("BEGIN IMMEDIATE")).has_value();
+        return;
+    }
+    m_begun = runSql(m_db, QStringLiteral("BEGIN")).has_value();
+    if (m_begun && !runSql(m_db, QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {writeLockKey})) {
+        runSql(m_db, QStringLiteral("ROLLBACK"));
+        m_begun = false;
+    }
 }
 
 Transaction::~Transaction()

@@ -22,16 +22,16 @@ Storage::Storage(const StorageUrl &url)
 
 Storage::Opening Storage::open(const StorageUrl &url)
 {
-    if (url.kind == StorageUrl::Kind::Postgres)
-        return {nullptr, QStringLiteral("PostgreSQL storage is not supported yet; use --db sqlite:PATH")};
-    const QFileInfo file(url.location);
-    if (!QDir().mkpath(file.absolutePath()))
-        return {nullptr, QStringLiteral("cannot create the folder %1").arg(file.absolutePath())};
+    if (url.kind == StorageUrl::Kind::Sqlite) {
+        const QFileInfo file(url.location);
+        if (!QDir().mkpath(file.absolutePath()))
+            return {nullptr, QStringLiteral("cannot create the folder %1").arg(file.absolutePath())};
+    }
 
     std::unique_ptr<Storage> storage(new Storage(url));
     const std::optional<QSqlDatabase> db = storage->m_database.connection();
     if (!db)
-        return {nullptr, QStringLiteral("cannot open the database %1").arg(url.location)};
+        return {nullptr, QStringLiteral("cannot open the database %1").arg(url.shown())};
     if (const auto error = migrateSchema(*db, url.kind))
         return {nullptr, *error};
     return {std::move(storage), QString()};

@@ -1,5 +1,7 @@
 #include "storage/storage_url.h"
 
+#include <QUrl>
+
 std::optional<StorageUrl> parseStorageUrl(const QString &url)
 {
     if (url.startsWith(QLatin1String("postgresql://")) || url.startsWith(QLatin1String("postgres://")))
@@ -12,4 +14,11 @@ std::optional<StorageUrl> parseStorageUrl(const QString &url)
     if (path.isEmpty() || path.startsWith(QLatin1Char(':')))
         return std::nullopt;
     return StorageUrl{StorageUrl::Kind::Sqlite, path};
+}
+
+QString StorageUrl::shown() const
+{
+    if (kind == Kind::Sqlite)
+        return location;
+    return QUrl(location).toString(QUrl::RemovePassword);
 }

@@ -48,7 +48,7 @@ private slots:
 private:
     QByteArray signIn(const QByteArray &query, QByteArray *token = nullptr);
     QString dbPath() const { return m_dir->filePath("orax.db"); }
-    QString storageUrl() const { return QStringLiteral("sqlite:") + dbPath(); }
+    QString storageUrl() const { return testStorageUrl(dbPath()); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ServiceUnderTest> m_service;

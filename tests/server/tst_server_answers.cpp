@@ -102,7 +102,7 @@ void ServerAnswersTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(FixturePack::withTests().writeTo(m_dir->filePath("pack")));
-    m_service = std::make_unique<ServiceUnderTest>(QStringLiteral("sqlite:") + dbPath(), m_dir->filePath("pack"),
+    m_service = std::make_unique<ServiceUnderTest>(testStorageUrl(dbPath()), m_dir->filePath("pack"),
                                                    [](ServiceOptions &options) {
                                                        options.demoUser = DemoUser{"demo", "demo-pw"};
                                                    });
@@ -288,8 +288,15 @@ void ServerAnswersTest::failedWriteIsNotAcknowledged()
     // piece must be rolled back and no "QUESOK" sent.
     {
         DatabaseReader db(dbPath());
-        QVERIFY(db.exec("CREATE TRIGGER refuse_taken BEFORE UPDATE ON owned_tests BEGIN"
-                        " SELECT RAISE(ABORT, 'refused for the test'); END"));
+        if (testingOnPostgres()) {
+            QVERIFY(db.exec("CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS"
+                            " $$ BEGIN RAISE EXCEPTION 'refused for the test'; END $$"));
+            QVERIFY(db.exec("CREATE TRIGGER refuse_taken BEFORE UPDATE ON owned_tests"
+                            " FOR EACH ROW EXECUTE FUNCTION refuse()"));
+        } else {
+            QVERIFY(db.exec("CREATE TRIGGER refuse_taken BEFORE UPDATE ON owned_tests BEGIN"
+                            " SELECT RAISE(ABORT, 'refused for the test'); END"));
+        }
     }
     Submission sent;
     sent.test = 7;
@@ -302,7 +309,7 @@ void ServerAnswersTest::failedWriteIsNotAcknowledged()
     // The client sends the same request again and it is stored once.
     {
         DatabaseReader db(dbPath());
-        QVERIFY(db.exec("DROP TRIGGER refuse_taken"));
+        QVERIFY(db.exec(testingOnPostgres() ? "DROP TRIGGER refuse_taken ON owned_tests" : "DROP TRIGGER refuse_taken"));
     }
     QCOMPARE(send(m_ann, sent).body, QByteArray("QUESOK"));
     QCOMPARE(storedRows(), 1);

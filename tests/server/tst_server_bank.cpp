@@ -28,7 +28,7 @@ private:
     void startService();
     QByteArray status(const SignedIn &user);
     QString dbPath() const { return m_dir->filePath("orax.db"); }
-    QString storageUrl() const { return QStringLiteral("sqlite:") + dbPath(); }
+    QString storageUrl() const { return testStorageUrl(dbPath()); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ServiceUnderTest> m_service;
@@ -126,7 +126,7 @@ void ServerBankTest::accountsOlderThanAllowancesGetTheDefault()
     m_service.reset();
     {
         DatabaseReader db(dbPath());
-        for (const char *sql : {"DROP TABLE owned_tests", "DROP TABLE answers", "DROP TABLE tests",
+        for (const char *sql : {"DROP TABLE answers", "DROP TABLE owned_tests", "DROP TABLE tests",
                                 "DROP TABLE questions", "DROP TABLE passages",
                                 "DROP TABLE feedback", "DROP TABLE outbox", "DROP TABLE allowances",
                                 "DELETE FROM schema_version WHERE version >= 2"})

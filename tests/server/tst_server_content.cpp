@@ -14,19 +14,14 @@ namespace {
 // Every stored page and picture, in a stable order, to compare loads.
 QStringList contentRows(const QString &dbPath)
 {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("content-rows"));
-    db.setDatabaseName(dbPath);
+    DatabaseReader reader(dbPath);
+    const QString bytes = testingOnPostgres() ? QStringLiteral("encode(bytes, 'hex')") : QStringLiteral("hex(bytes)");
     QStringList rows;
-    if (db.open()) {
-        QSqlQuery query(db);
-        query.exec("SELECT 'page', item_id, html FROM pages UNION ALL"
-                   " SELECT media_type, picture_name, hex(bytes) FROM pictures ORDER BY 1, 2");
-        while (query.next())
-            rows << query.value(0).toString() + '|' + query.value(1).toString() + '|' + query.value(2).toString();
-        query.finish();
-    }
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("content-rows"));
+    QSqlQuery query(reader.database());
+    query.exec("SELECT 'page', item_id, html FROM pages UNION ALL"
+               " SELECT media_type, picture_name, " + bytes + " FROM pictures ORDER BY 1, 2");
+    while (query.next())
+        rows << query.value(0).toString() + '|' + query.value(1).toString() + '|' + query.value(2).toString();
     return rows;
 }
 
@@ -50,7 +45,7 @@ private slots:
 private:
     std::optional<QString> startOnce(const QString &packDir);
     QString dbPath() const { return m_dir->filePath("data/orax.db"); }
-    QString storageUrl() const { return QStringLiteral("sqlite:") + dbPath(); }
+    QString storageUrl() const { return testStorageUrl(dbPath()); }
     QString packDir() const { return m_dir->filePath("pack"); }
 
     std::unique_ptr<QTemporaryDir> m_dir;

@@ -62,7 +62,7 @@ void ServerFeedbackTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY(FixturePack::standard().writeTo(m_dir.filePath("pack")));
-    m_service = std::make_unique<ServiceUnderTest>(QStringLiteral("sqlite:") + m_dir.filePath("orax.db"),
+    m_service = std::make_unique<ServiceUnderTest>(testStorageUrl(m_dir.filePath("orax.db")),
                                                    m_dir.filePath("pack"));
     const auto error = m_service->start();
     QVERIFY2(!error, qPrintable(error.value_or(QString())));

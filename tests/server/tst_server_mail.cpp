@@ -118,7 +118,7 @@ private:
     QByteArray send(const QByteArray &query, const QByteArray &cookie);
     QVariantList outboxRow(const char *columns);
     QString dbPath() const { return m_dir->filePath("orax.db"); }
-    QString storageUrl() const { return QStringLiteral("sqlite:") + dbPath(); }
+    QString storageUrl() const { return testStorageUrl(dbPath()); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ServiceUnderTest> m_service;

@@ -31,7 +31,7 @@ void ServerProcessTest::servesThenStopsCleanlyOnSigterm()
     const QString dbPath = dir.filePath("new/folder/orax.db");
     const QByteArray secret = "Sup3r-Secret-Pw";
     QProcess service;
-    service.start(program, {"--listen", "127.0.0.1:0", "--db", "sqlite:" + dbPath, "--content", ORAX_CONTENT_DIR,
+    service.start(program, {"--listen", "127.0.0.1:0", "--db", testStorageUrl(dbPath), "--content", ORAX_CONTENT_DIR,
                             "--demo-user", "demo:" + secret, "--threads", "2"});
     QVERIFY(service.waitForStarted());
     while (!service.canReadLine() && service.waitForReadyRead(30000)) {
@@ -42,7 +42,8 @@ void ServerProcessTest::servesThenStopsCleanlyOnSigterm()
     static const QRegularExpression listening(R"(^orax-service listening on http://127\.0\.0\.1:(\d+)/\n$)");
     const QRegularExpressionMatch match = listening.match(line);
     QVERIFY2(match.hasMatch(), qPrintable(line));
-    QVERIFY(QFileInfo::exists(dbPath));
+    if (!testingOnPostgres())
+        QVERIFY(QFileInfo::exists(dbPath));
 
     httplib::Client client("127.0.0.1", match.captured(1).toInt());
     client.set_url_encode(false);
@@ -69,9 +70,11 @@ void ServerProcessTest::refusedStarts_data()
     QTest::newRow("no content option") << QStringList{"--listen", "127.0.0.1:0"} << 2 << "--content";
     QTest::newRow("bad listen") << QStringList{"--listen", "127.0.0.1", "--content", content} << 2 << "--listen";
     QTest::newRow("unknown option") << QStringList{"--verbose", "--content", content} << 2 << "verbose";
-    QTest::newRow("postgresql not yet") << QStringList{"--listen", "127.0.0.1:0", "--db", "postgresql://u@h/orax",
-                                                       "--content", content}
-                                        << 1 << "PostgreSQL storage is not supported yet";
+    // Nothing listens on port 1; the message names the database without its password.
+    QTest::newRow("postgresql out of reach")
+        << QStringList{"--listen", "127.0.0.1:0", "--db", "postgresql://u:Pw-Not-Shown@127.0.0.1:1/orax", "--content",
+                       content}
+        << 1 << "cannot open the database postgresql://u@127.0.0.1:1/orax";
     QTest::newRow("relay that is not smtp") << QStringList{"--listen", "127.0.0.1:0", "--content", content,
                                                            "--smtp", "http://127.0.0.1:25"}
                                             << 2 << "--smtp";
@@ -88,7 +91,7 @@ void ServerProcessTest::refusedStarts()
     QFETCH(QString, mentions);
     QTemporaryDir dir;
     if (!arguments.contains("--db"))
-        arguments << "--db" << "sqlite:" + dir.filePath("orax.db");
+        arguments << "--db" << testStorageUrl(dir.filePath("orax.db"));
     QProcess service;
     service.start(program, arguments);
     QVERIFY(service.waitForFinished(30000));
@@ -96,6 +99,7 @@ void ServerProcessTest::refusedStarts()
     QCOMPARE(service.exitCode(), exitCode);
     const QString errors = QString::fromUtf8(service.readAllStandardError());
     QVERIFY2(errors.startsWith("orax-service: ") && errors.contains(mentions), qPrintable(errors));
+    QVERIFY(!errors.contains("Pw-Not-Shown"));
     QVERIFY(service.readAllStandardOutput().isEmpty());
 }
 
@@ -106,7 +110,7 @@ void ServerProcessTest::listOutboxPrintsWaitingMailAndExits()
     QVERIFY(FixturePack::standard().writeTo(dir.filePath("pack")));
     int annId = 0;
     {
-        ServiceUnderTest service("sqlite:" + dbPath, dir.filePath("pack")); // no relay: mail stays queued
+        ServiceUnderTest service(testStorageUrl(dbPath), dir.filePath("pack")); // no relay: mail stays queued
         QCOMPARE(service.start(), std::nullopt);
         auto client = service.client();
         const auto ann = signIn(client, "ann", "pw-ann");
@@ -122,7 +126,7 @@ void ServerProcessTest::listOutboxPrintsWaitingMailAndExits()
     QVERIFY(db.exec("UPDATE outbox SET sent_at = '2030-01-01T00:00:00.000Z' WHERE friend_name = 'Carol'"));
 
     QProcess lister;
-    lister.start(program, {"--db", "sqlite:" + dbPath, "--list-outbox"});
+    lister.start(program, {"--db", testStorageUrl(dbPath), "--list-outbox"});
     QVERIFY(lister.waitForFinished(30000));
     QCOMPARE(lister.exitCode(), 0);
     const QString output = QString::fromUtf8(lister.readAllStandardOutput());

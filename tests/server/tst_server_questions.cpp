@@ -105,7 +105,7 @@ private:
     }
     void answered(int questionId);
     QString dbPath() const { return m_dir->filePath("orax.db"); }
-    QString storageUrl() const { return QStringLiteral("sqlite:") + dbPath(); }
+    QString storageUrl() const { return testStorageUrl(dbPath()); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ServiceUnderTest> m_service;

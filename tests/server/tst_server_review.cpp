@@ -52,7 +52,7 @@ void ServerReviewTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(FixturePack::withTests().writeTo(m_dir->filePath("pack")));
-    m_service = std::make_unique<ServiceUnderTest>(QStringLiteral("sqlite:") + dbPath(), m_dir->filePath("pack"),
+    m_service = std::make_unique<ServiceUnderTest>(testStorageUrl(dbPath()), m_dir->filePath("pack"),
                                                    [](ServiceOptions &options) {
                                                        options.demoUser = DemoUser{"demo", "demo-pw"};
                                                    });

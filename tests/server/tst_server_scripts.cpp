@@ -37,7 +37,7 @@ void ServerScriptsTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     QVERIFY(m_pack.writeTo(m_dir.filePath("pack")));
-    m_service = std::make_unique<ServiceUnderTest>(QStringLiteral("sqlite:") + m_dir.filePath("orax.db"),
+    m_service = std::make_unique<ServiceUnderTest>(testStorageUrl(m_dir.filePath("orax.db")),
                                                    m_dir.filePath("pack"));
     const auto error = m_service->start();
     QVERIFY2(!error, qPrintable(error.value_or(QString())));

@@ -67,7 +67,7 @@ void ServerTestCenterTest::cleanup()
 
 void ServerTestCenterTest::startService(const QString &packDir)
 {
-    m_service = std::make_unique<ServiceUnderTest>(QStringLiteral("sqlite:") + dbPath(), packDir,
+    m_service = std::make_unique<ServiceUnderTest>(testStorageUrl(dbPath()), packDir,
                                                    [](ServiceOptions &options) {
                                                        options.demoUser = DemoUser{"demo", "demo-pw"};
                                                    });
@@ -279,7 +279,7 @@ void ServerTestCenterTest::namesTheRepliesCannotCarryAreRefused()
     bad.files.insert("tests/tests.json", bad.files.value("tests/tests.json").replace(R"("Issue")", '"' + name + '"'));
     QTemporaryDir pack;
     QVERIFY(bad.writeTo(pack.path()));
-    ServiceUnderTest service(QStringLiteral("sqlite:") + dbPath(), pack.path());
+    ServiceUnderTest service(testStorageUrl(dbPath()), pack.path());
     const std::optional<QString> error = service.start();
     QVERIFY(error);
     QVERIFY2(error->contains("tests.json") && error->contains("\"name\""), qPrintable(*error));

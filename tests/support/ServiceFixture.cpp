@@ -2,11 +2,17 @@
 
 #include "storage/storage_url.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <chrono>
 
@@ -138,9 +144,98 @@ httplib::Client ServiceUnderTest::client() const
     return client;
 }
 
+namespace {
+
+QString postgresServer()
+{
+    return qEnvironmentVariable("ORAX_TEST_POSTGRES");
+}
+
+// The database that stands for a SQLite path: named after a hash of the
+// path, which is unique per test since every test has a folder of its own.
+QString postgresDatabaseName(const QString &dbPath)
+{
+    return QStringLiteral("orax_")
+        + QString::fromLatin1(QCryptographicHash::hash(dbPath.toUtf8(), QCryptographicHash::Sha1).toHex().left(20));
+}
+
+// The server URL with its database part replaced.
+QString postgresUrl(const QString &database)
+{
+    QUrl url(postgresServer());
+    url.setPath(QLatin1Char('/') + database);
+    return url.toString();
+}
+
+QSqlDatabase openPostgres(const QString &connectionName, const QString &database)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    const QUrl url(postgresServer());
+    db.setHostName(url.host());
+    if (url.port() > 0)
+        db.setPort(url.port());
+    db.setUserName(url.userName());
+    db.setPassword(url.password());
+    db.setDatabaseName(database);
+    QStringList options;
+    for (const auto &[key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
+        if (key == QLatin1String("host"))
+            db.setHostName(value);
+        else
+            options << key + QLatin1Char('=') + value;
+    }
+    db.setConnectOptions(options.join(QLatin1Char(';')));
+    if (!db.open())
+        qWarning("test database %s: %s", qPrintable(database), qPrintable(db.lastError().text()));
+    return db;
+}
+
+// Creates the database the first time a path is used in this process.
+void ensurePostgresDatabase(const QString &database)
+{
+    static QMutex lock;
+    static QSet<QString> created;
+    const QMutexLocker locker(&lock);
+    if (created.contains(database))
+        return;
+    const QString admin = QStringLiteral("test-admin-%1").arg(++nextReaderSerial);
+    {
+        QSqlDatabase db = openPostgres(admin, QStringLiteral("postgres"));
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(database))
+            || !query.exec(QStringLiteral("CREATE DATABASE %1").arg(database)))
+            qWarning("test database %s: %s", qPrintable(database), qPrintable(query.lastError().text()));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(admin);
+    created.insert(database);
+}
+
+} // namespace
+
+bool testingOnPostgres()
+{
+    return !postgresServer().isEmpty();
+}
+
+QString testStorageUrl(const QString &dbPath)
+{
+    if (!testingOnPostgres())
+        return QStringLiteral("sqlite:") + dbPath;
+    const QString database = postgresDatabaseName(dbPath);
+    ensurePostgresDatabase(database);
+    return postgresUrl(database);
+}
+
 DatabaseReader::DatabaseReader(const QString &dbPath)
     : m_name(QStringLiteral("test-reader-%1").arg(++nextReaderSerial))
 {
+    if (testingOnPostgres()) {
+        const QString database = postgresDatabaseName(dbPath);
+        ensurePostgresDatabase(database);
+        openPostgres(m_name, database);
+        return;
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     db.setDatabaseName(dbPath);
     db.open();
@@ -166,6 +261,11 @@ QVariantList DatabaseReader::row(const QString &sql, const QVariantList &values)
     return result;
 }
 
+QSqlDatabase DatabaseReader::database() const
+{
+    return QSqlDatabase::database(m_name);
+}
+
 QVariant DatabaseReader::scalar(const QString &sql, const QVariantList &values)
 {
     const QVariantList found = row(sql, values);
@@ -175,6 +275,9 @@ QVariant DatabaseReader::scalar(const QString &sql, const QVariantList &values)
 bool DatabaseReader::exec(const QString &sql, const QVariantList &values)
 {
     QSqlQuery query(QSqlDatabase::database(m_name));
+    // PostgreSQL prepares no schema changes: those run as they are.
+    if (values.isEmpty())
+        return query.exec(sql);
     query.prepare(sql);
     for (const QVariant &value : values)
         query.addBindValue(value);

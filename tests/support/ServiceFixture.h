@@ -57,8 +57,18 @@ private:
     std::atomic<bool> m_serveEnded = false;
 };
 
-// Reads the service's SQLite file through a connection of its own, the way
-// anyone with a copy of the file could.
+// The suites run against SQLite by default. When ORAX_TEST_POSTGRES names a
+// PostgreSQL server (postgresql://user@/postgres?host=/socket/folder), each
+// SQLite path a test would use stands for a database of its own on that
+// server instead, created empty on first use; the same path always names
+// the same database, so a test that restarts the service on "its file"
+// finds its data again.
+bool testingOnPostgres();
+// The --db value for a test database at dbPath.
+QString testStorageUrl(const QString &dbPath);
+
+// Reads the service's database through a connection of its own, the way
+// anyone with a copy of the file (or a login to the server) could.
 class DatabaseReader final {
 public:
     explicit DatabaseReader(const QString &dbPath);
@@ -67,6 +77,7 @@ public:
     QVariant scalar(const QString &sql, const QVariantList &values = {});
     QVariantList row(const QString &sql, const QVariantList &values = {});
     bool exec(const QString &sql, const QVariantList &values = {});
+    QSqlDatabase database() const;
 
 private:
     QString m_name;
