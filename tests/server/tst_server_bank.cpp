@@ -212,9 +212,9 @@ void ServerBankTest::bankAnswersAreDoneAndUsed()
                     {m_ann.userId}),
              QVariantList({"0", "1", "C"}));
 
-    // Only the bank answers use the allowance; every answered question is done,
-    // since the bank does not offer it again.
-    QCOMPARE(status(m_ann), QByteArray("LEFT:100~~~2"));
+    // Only the bank answers outside the free samples use the allowance; every
+    // answered question is done, since the bank does not offer it again.
+    QCOMPARE(status(m_ann), QByteArray("LEFT:100~~~1"));
     QCOMPARE(askAs(m_ann, "/get_question_types_done.asp?type_=4&free=0&num=%ME%"),
              QByteArray("RESULT:Algebra - 2~~~FREE Sample - 1"));
     QCOMPARE(askAs(m_ann, "/get_question_types_done.asp?type_=1&free=1&num=%ME%"),
