@@ -49,10 +49,11 @@ constexpr twips::Place Label5Place{"Label5", 4080, 6300, 600, 300};
 constexpr twips::Place ShowStatBtnPlace{"ShowStatBtn", 4740, 5700, 1800, 450};
 constexpr twips::Place VelImgBoutton2Place{"VelImgBoutton2", 4740, 6240, 1800, 450};
 constexpr twips::Place Label7Place{"Label7", 240, 6840, 6300, 300};
-constexpr twips::Place Label8Place{"Label8", 6930, 2520, 3400, 300};
-constexpr twips::Place Image6Place{"Image6", 10380, 2460, 2100, 480};
-constexpr twips::Place Label9Place{"Label9", 6930, 3000, 3400, 300};
-constexpr twips::Place Image1Place{"Image1", 10380, 2940, 2100, 480};
+// The offers stand in the column right of the dial.
+constexpr twips::Place Label8Place{"Label8", 10350, 3390, 2100, 720};
+constexpr twips::Place Image6Place{"Image6", 10350, 4140, 2100, 480};
+constexpr twips::Place Label9Place{"Label9", 10350, 4830, 2100, 720};
+constexpr twips::Place Image1Place{"Image1", 10350, 5580, 2100, 480};
 constexpr twips::Place KerenTemplatePlace{"Keren(0)", 0, 0, 15, 15};
 constexpr twips::Place TempLbLTemplatePlace{"TempLbL(0)", 0, 0, 15, 15};
 
@@ -151,8 +152,9 @@ void QuestionBankOpenScreen::createControls()
     connectClick(VelImgBoutton2, this, [this] { reject(); });
 
     Label7 = controls::make<QLabel>(this, Label7Place);
-    controls::label(this, Label8Place, QStringLiteral("Need more subject specific questions ? "));
-    controls::label(this, Label9Place, QStringLiteral("Need a comprehensive quantitative guide "));
+    for (QLabel *offer : {controls::label(this, Label8Place, QStringLiteral("Need more subject specific questions ? ")),
+                          controls::label(this, Label9Place, QStringLiteral("Need a comprehensive quantitative guide "))})
+        offer->setWordWrap(true);
     Image6 = controls::make<ClickLabel>(this, Image6Place);
     Image1 = controls::make<ClickLabel>(this, Image1Place);
     for (ClickLabel *buy : {Image6, Image1}) {
