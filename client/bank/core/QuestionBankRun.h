@@ -45,7 +45,6 @@ public:
     int secondsPerQuestion() const { return m_seconds; }
 
 private:
-    enum class Read { Done, Empty, NoReply };
     // One request under the retry rule; nothing once the student was told
     // about a failure. isReadable says whether a non-empty reply is understood.
     std::optional<QString> request(const QString &path, bool (*isReadable)(const QString &));
