@@ -1,3 +1,4 @@
+#include "bank/ui/QuestionBankOpenScreen.h"
 #include "core/Product.h"
 #include "core/ProgramEnd.h"
 #include "core/ServiceAddress.h"
@@ -57,6 +58,7 @@ void plugIntoHub()
     });
     hub::registerMenuHandler(hub::MenuArray::Info3,
                              [](MainInfo &hub, int index) { StatisticsCenter::of(hub).Info3_Click(index); });
+    hub::registerWindowOpener(hub::HubWindow::QuestionBankOpenScreen, QuestionBankOpenScreen::open);
     hub::registerWindowOpener(hub::HubWindow::Show_Many_Review, Show_Many_Review::open);
     hub::registerWindowOpener(hub::HubWindow::Jump,
                               [](MainInfo &hub) { Jump::open(review::JumpList::Questions, hub); });

@@ -20,6 +20,7 @@
 #include "http/script_request.h"
 #include "http/script_router.h"
 #include "http/service_error.h"
+#include "protocol/BankSubjects.h"
 #include "storage/answers_store.h"
 #include "storage/owned_tests_store.h"
 #include "storage/questions_store.h"
@@ -100,7 +101,9 @@ Outcome<Done> judgePiece(Storage &storage, AnswerPiece &piece)
         return ServiceError::BadRequest;
     piece.correctChoice = correctChoiceText(question.value()->question);
     if (piece.testId == questionBankTest) {
-        piece.usesAllowance = piece.databank == bankRunFlag;
+        // Free samples are there to be tried without an allowance.
+        piece.usesAllowance = piece.databank == bankRunFlag
+            && !question.value()->question.subject.startsWith(protocol::freeSubjectPrefix);
         return Done();
     }
     const Outcome<std::vector<OwnedTest>> owned = storage.ownedTests().ofUser(piece.userId);

@@ -9,7 +9,8 @@ void addStartupScripts(ScriptRouter &router);  // show.asp, check_files_to_dl.as
 void addAccountScripts(ScriptRouter &router);  // start_app.asp, create_orax_logon.asp
 void addPageScripts(ScriptRouter &router);     // test_page.asp, products.asp, contact.asp, freedemo.asp, reader.asp
 void addFeedbackScripts(ScriptRouter &router); // feedback_orax.asp (GET the form, POST it back)
-void addBankScripts(ScriptRouter &router);     // get_question_status.asp
+// get_question_status.asp, get_question_types_total.asp, get_question_types_done.asp, get_question_type.asp
+void addBankScripts(ScriptRouter &router);
 void addQuestionScripts(ScriptRouter &router); // get_me_question.asp
 void addTestCenterScripts(ScriptRouter &router); // list_tests_for_user.asp, list_test_structure.asp, get_done_test.asp
 void addAnswerScripts(ScriptRouter &router);   // set_question.asp

@@ -1,6 +1,7 @@
 #include "storage/questions_store.h"
 
 #include "content/content_pack.h"
+#include "protocol/BankSubjects.h"
 #include "storage/database.h"
 
 #include <QSet>
@@ -122,6 +123,37 @@ const QString questionColumns = QStringLiteral(
 const QString questionSource =
     QStringLiteral(" FROM questions q LEFT JOIN passages p ON p.passage_id = q.passage_id");
 
+// What the question bank can show: no passage sets, no essays.
+const QString bankQuestion = QStringLiteral("(q.question_type <> 'rc' AND q.section <> 'a')");
+
+Outcome<std::vector<SubjectCount>> subjectCounts(std::optional<QSqlQuery> query)
+{
+    if (!query)
+        return ServiceError::Storage;
+    std::vector<SubjectCount> counts;
+    while (query->next())
+        counts.push_back({query->value(0).toString(), query->value(1).toInt()});
+    return counts;
+}
+
+// The bank's questions in the filter's band, grouped by subject; extraCondition
+// (a constant of this file) narrows them further with its own values.
+Outcome<std::vector<SubjectCount>> countBySubject(Database &database, const BankSubjectFilter &filter,
+                                                  const QString &extraCondition, const QVariantList &extraValues)
+{
+    const auto db = database.connection();
+    if (!db)
+        return ServiceError::Storage;
+    const QString sql = QStringLiteral("SELECT q.subject, COUNT(*) FROM questions q WHERE %1"
+                                       " AND q.level BETWEEN ? AND ? AND (? = 0 OR substr(q.subject, 1, ?) = ?)%2"
+                                       " GROUP BY q.subject ORDER BY q.subject")
+                            .arg(bankQuestion, extraCondition);
+    QVariantList values = {filter.lowestLevel, filter.highestLevel, int(filter.freeOnly),
+                           int(protocol::freeSubjectPrefix.size()), protocol::freeSubjectPrefix};
+    values += extraValues;
+    return subjectCounts(runSql(*db, sql, values));
+}
+
 StoredQuestion questionFrom(const QSqlQuery &query)
 {
     StoredQuestion stored;
@@ -192,14 +224,39 @@ Outcome<std::optional<StoredQuestion>> QuestionsStore::pick(const QuestionPick &
     const QString sql =
         QStringLiteral("SELECT %1%2 WHERE (? = '' OR q.section = ?) AND (? = '' OR q.question_type = ?)"
                        " AND (? = '' OR q.subject = ?) AND q.level BETWEEN ? AND ?"
-                       " AND (? = 0 OR (q.question_type <> 'rc' AND q.section <> 'a'))"
+                       " AND (? = 0 OR %3)"
                        " AND (? = 0 OR q.passage_position = 1)"
                        " AND NOT EXISTS (SELECT 1 FROM answers a WHERE a.user_id = ? AND a.question_id = q.question_id)"
                        " ORDER BY RANDOM() LIMIT 1")
-            .arg(questionColumns, questionSource);
+            .arg(questionColumns, questionSource, bankQuestion);
     return firstQuestion(runSql(*db, sql,
                                 {notNull(wanted.section), notNull(wanted.section), notNull(wanted.type),
                                  notNull(wanted.type), notNull(wanted.subject), notNull(wanted.subject),
                                  wanted.lowestLevel, wanted.highestLevel, int(wanted.bankOnly),
                                  int(wanted.firstOfSetOnly), userId}));
+}
+
+Outcome<std::vector<SubjectCount>> QuestionsStore::bankSubjects(const BankSubjectFilter &filter)
+{
+    return countBySubject(m_database, filter, QString(), {});
+}
+
+Outcome<std::vector<SubjectCount>> QuestionsStore::bankSubjectsDone(const BankSubjectFilter &filter, int userId)
+{
+    return countBySubject(
+        m_database, filter,
+        QStringLiteral(" AND EXISTS (SELECT 1 FROM answers a WHERE a.user_id = ? AND a.question_id = q.question_id)"),
+        {userId});
+}
+
+Outcome<bool> QuestionsStore::bankHasSubject(const QString &subject)
+{
+    const auto db = m_database.connection();
+    if (!db)
+        return ServiceError::Storage;
+    auto query = runSql(*db, QStringLiteral("SELECT 1 FROM questions q WHERE %1 AND q.subject = ?").arg(bankQuestion),
+                        {subject});
+    if (!query)
+        return ServiceError::Storage;
+    return query->next();
 }

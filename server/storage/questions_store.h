@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <optional>
+#include <vector>
 
 class Database;
 struct ContentPack;
@@ -29,6 +30,20 @@ struct QuestionPick {
     bool firstOfSetOnly = false; // passage sets start at their first question
 };
 
+// How many question-bank questions one subject has (or the student has done).
+struct SubjectCount {
+    QString subject;
+    int count = 0;
+};
+
+// Which bank questions a subject count takes in: a band of levels, and
+// either every subject or only the free samples.
+struct BankSubjectFilter {
+    int lowestLevel = 1;
+    int highestLevel = 5;
+    bool freeOnly = false;
+};
+
 // The content pack's questions, reading passages and tests, and the queries
 // that choose a question for a request. Each question comes with its passage
 // when it is in a set.
@@ -40,6 +55,15 @@ public:
     Outcome<std::optional<StoredQuestion>> inPassage(int passageId, int position);
     // A random question matching the pick that the user has not answered yet.
     Outcome<std::optional<StoredQuestion>> pick(const QuestionPick &wanted, int userId);
+
+    // The bank's subjects with their question counts in the filter, by name;
+    // subjects without questions there are left out.
+    Outcome<std::vector<SubjectCount>> bankSubjects(const BankSubjectFilter &filter);
+    // The same, counting only the questions the user has answered. Any answer
+    // counts, since pick() never offers an answered question again.
+    Outcome<std::vector<SubjectCount>> bankSubjectsDone(const BankSubjectFilter &filter, int userId);
+    // Whether the bank holds any question of this subject.
+    Outcome<bool> bankHasSubject(const QString &subject);
 
     // Stores the pack's passages, questions and tests inside the caller's
     // transaction, removing those the pack no longer has. False on any failure.

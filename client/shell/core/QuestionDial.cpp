@@ -14,6 +14,11 @@ Geometry hubGeometry()
     return {QPointF(5586, 3700), 1400, QPointF(4300, 4200)};
 }
 
+Geometry bankScreenGeometry()
+{
+    return {QPointF(8610, 5148), 900, QPointF(7400, 5500)};
+}
+
 std::optional<Allowance> readAllowance(const QString &reply)
 {
     const std::optional<QString> payload = replies::payload(reply, QStringLiteral("LEFT:"));

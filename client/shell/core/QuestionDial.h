@@ -18,6 +18,8 @@ struct Geometry {
 
 // Where the hub draws its dial.
 Geometry hubGeometry();
+// Where the question-bank window draws its dial (over its background picture).
+Geometry bankScreenGeometry();
 
 struct Allowance {
     int owned = 0;
