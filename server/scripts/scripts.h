@@ -10,6 +10,7 @@ void addAccountScripts(ScriptRouter &router);  // start_app.asp, create_orax_log
 void addPageScripts(ScriptRouter &router);     // test_page.asp, products.asp, contact.asp, freedemo.asp, reader.asp
 void addFeedbackScripts(ScriptRouter &router); // feedback_orax.asp (GET the form, POST it back)
 void addBankScripts(ScriptRouter &router);     // get_question_status.asp
+void addCardScripts(ScriptRouter &router);     // get_mc_question.asp, save_mc_question.asp
 void addQuestionScripts(ScriptRouter &router); // get_me_question.asp
 void addTestCenterScripts(ScriptRouter &router); // list_tests_for_user.asp, list_test_structure.asp, get_done_test.asp
 void addAnswerScripts(ScriptRouter &router);   // set_question.asp
