@@ -27,9 +27,6 @@ public:
 
     MemoryCardRun(MemoryCardView &view, const UserIdentity &user);
 
-    // The hub's tab opened the memory-card center.
-    void centerOpened() { CardNumber() = 0; }
-
     // Info4(index): 0 Quantitative, 1 Verbal, 2 General, 3 My Cards.
     void Info4_Click(int index);
     void MC_Next_Click();
