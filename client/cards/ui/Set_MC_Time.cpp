@@ -13,6 +13,9 @@ constexpr twips::Place windowSize{"Set_MC_Time", 0, 0, 4560, 2280};
 constexpr twips::Place Label1Place{"Label1", 240, 240, 4080, 600};
 constexpr twips::Place ChoosePlace{"Choose", 1200, 960, 1080, 330};
 constexpr twips::Place Label2Place{"Label2", 2400, 990, 1200, 300};
+// Not one of the dialog's own controls: the one line that tells a student
+// why OK did nothing.
+constexpr twips::Place RefusalPlace{"Refusal", 240, 1320, 4080, 270};
 constexpr twips::Place OkPlace{"VelImgBoutton10", 1320, 1620, 735, 375};
 constexpr twips::Place CancelPlace{"VelImgBoutton11", 2400, 1620, 735, 375};
 
@@ -36,6 +39,9 @@ Set_MC_Time::Set_MC_Time(QWidget *parent, MemoryCardRun &run)
         Choose->addItem(QString::number(seconds));
     Choose->setCurrentText(QStringLiteral("5"));
     controls::label(this, Label2Place, QStringLiteral("Seconds"));
+    Refusal = controls::label(this, RefusalPlace, QStringLiteral("Please choose a number of seconds from 1 to 20."));
+    Refusal->setStyleSheet(QStringLiteral("QLabel { color: red; }"));
+    Refusal->hide();
 
     QWidget *ok = createKeyedImageButton(this, OkPlace, QStringLiteral("ok"), "OK");
     connectClick(ok, this, [this] { okClicked(); });
@@ -45,9 +51,11 @@ Set_MC_Time::Set_MC_Time(QWidget *parent, MemoryCardRun &run)
 
 void Set_MC_Time::okClicked()
 {
-    // A refused text leaves the dialog as it is, for another choice.
+    // A refused text leaves the dialog open for another choice.
     if (m_run.Set_MC_Time_OK(Choose->currentText()))
         accept();
+    else
+        Refusal->show();
 }
 
 void Set_MC_Time::reject()

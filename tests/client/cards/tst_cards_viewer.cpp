@@ -221,7 +221,8 @@ void CardsViewer::goToCardAndCardShowDialogs()
     QCOMPARE(m_service->requests(), QStringList{"get_mc_question.asp?q=9&cat=Verbal"});
     QCOMPARE(CardNumber(), 1);
 
-    // Refused intervals keep the show dialog open; Escape closes it stopped.
+    // Refused intervals keep the show dialog open and say why; Escape closes
+    // it with the show stopped.
     auto *timer = hub->findChild<ProgramTimer *>(QStringLiteral("MC_Timer"));
     QStringList stillOpen;
     whenModal(QStringLiteral("Set_MC_Time"), [&stillOpen](QWidget *dialog) {
@@ -231,7 +232,8 @@ void CardsViewer::goToCardAndCardShowDialogs()
         for (const char *text : {"25", "x"}) {
             choice->setCurrentText(QLatin1String(text));
             click(dialog->findChild<QWidget *>(QStringLiteral("VelImgBoutton10")));
-            if (dialog->isVisible())
+            const auto *refusal = dialog->findChild<QLabel *>(QStringLiteral("Refusal"));
+            if (dialog->isVisible() && refusal->isVisible())
                 stillOpen << QLatin1String(text);
         }
         QTest::keyClick(dialog, Qt::Key_Escape);
