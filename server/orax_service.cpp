@@ -116,6 +116,7 @@ void OraxService::configureServer()
     addPageScripts(router);
     addFeedbackScripts(router);
     addBankScripts(router);
+    addCardScripts(router);
     addQuestionScripts(router);
     addTestCenterScripts(router);
     addAnswerScripts(router);

@@ -1,4 +1,6 @@
 #include "bank/ui/QuestionBankOpenScreen.h"
+#include "cards/core/MemoryCardRun.h"
+#include "cards/ui/MemoryCardViewer.h"
 #include "core/Product.h"
 #include "core/ProgramEnd.h"
 #include "core/ServiceAddress.h"
@@ -12,6 +14,7 @@
 #include "review/ui/Show_Many_Review.h"
 #include "review/ui/Show_Exp_Win.h"
 #include "review/ui/StatisticsCenter.h"
+#include "shell/core/HubCenters.h"
 #include "shell/ui/HubExtensions.h"
 #include "shell/ui/MainInfo.h"
 #include "shell/ui/Progress_Load.h"
@@ -59,6 +62,10 @@ void plugIntoHub()
     hub::registerMenuHandler(hub::MenuArray::Info3,
                              [](MainInfo &hub, int index) { StatisticsCenter::of(hub).Info3_Click(index); });
     hub::registerWindowOpener(hub::HubWindow::QuestionBankOpenScreen, QuestionBankOpenScreen::open);
+    hub::registerMenuHandler(hub::MenuArray::Info4,
+                             [](MainInfo &hub, int index) { MemoryCardViewer::of(hub).Info4_Click(index); });
+    // Opening the center starts the cards again from the first one.
+    hub::registerCenterOpened(hub::MemoryCards, [](MainInfo &) { CardNumber() = 0; });
     hub::registerWindowOpener(hub::HubWindow::Show_Many_Review, Show_Many_Review::open);
     hub::registerWindowOpener(hub::HubWindow::Jump,
                               [](MainInfo &hub) { Jump::open(review::JumpList::Questions, hub); });

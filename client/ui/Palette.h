@@ -21,6 +21,7 @@ inline const QColor divider{0xc0, 0xc8, 0xd8};      // the passage column line
 inline const QColor bannerFill{0xff, 0xf6, 0xe8};
 inline const QColor bannerEdge{0xe8, 0xc4, 0x8a};
 inline const QColor paper{0xf3, 0xf3, 0xe9};        // the memory-card frame
+inline const QColor cardTitle{0x9d, 0x77, 0x28};    // the memory card's title
 inline const QColor accent{0xd9, 0x6b, 0x1e};       // the progress mark
 inline const QColor needle{0x40, 0x40, 0x40};       // the allowance dial's needle
 inline const QColor essayRule{0xff, 0xc0, 0x80};    // under the essay topic

@@ -1,5 +1,6 @@
 #include "content/content_loader.h"
 
+#include "content/card_reader.h"
 #include "content/question_reader.h"
 
 #include <QDir>
@@ -74,15 +75,20 @@ ReadError readPictures(const QDir &pack, std::vector<ContentPicture> &pictures)
     return std::nullopt;
 }
 
-// Passages first, since questions name them; tests last, since they list questions.
-ReadError readQuestionContent(const QDir &pack, ContentPack &content)
+QSet<QString> pictureNamesOf(const ContentPack &content)
 {
     QSet<QString> pictureNames;
     for (const ContentPicture &picture : content.pictures)
         pictureNames.insert(picture.name);
+    return pictureNames;
+}
+
+// Passages first, since questions name them; tests last, since they list questions.
+ReadError readQuestionContent(const QDir &pack, ContentPack &content)
+{
     if (auto error = readPassages(pack, content.passages))
         return error;
-    if (auto error = readQuestions(pack, content.passages, pictureNames, content.questions))
+    if (auto error = readQuestions(pack, content.passages, pictureNamesOf(content), content.questions))
         return error;
     return readTests(pack, content.questions, content.tests);
 }
@@ -103,6 +109,8 @@ PackReading readContentPack(const QString &dir)
     if (auto error = readPictures(pack, content.pictures))
         return {std::nullopt, *error};
     if (auto error = readQuestionContent(pack, content))
+        return {std::nullopt, *error};
+    if (auto error = readCards(pack, pictureNamesOf(content), content.cards))
         return {std::nullopt, *error};
     return {std::move(content), QString()};
 }

@@ -11,6 +11,7 @@ void addPageScripts(ScriptRouter &router);     // test_page.asp, products.asp, c
 void addFeedbackScripts(ScriptRouter &router); // feedback_orax.asp (GET the form, POST it back)
 // get_question_status.asp, get_question_types_total.asp, get_question_types_done.asp, get_question_type.asp
 void addBankScripts(ScriptRouter &router);
+void addCardScripts(ScriptRouter &router);     // get_mc_question.asp, save_mc_question.asp
 void addQuestionScripts(ScriptRouter &router); // get_me_question.asp
 void addTestCenterScripts(ScriptRouter &router); // list_tests_for_user.asp, list_test_structure.asp, get_done_test.asp
 void addAnswerScripts(ScriptRouter &router);   // set_question.asp

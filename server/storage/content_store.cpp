@@ -1,6 +1,7 @@
 #include "storage/content_store.h"
 
 #include "content/content_pack.h"
+#include "storage/cards_store.h"
 #include "storage/database.h"
 #include "storage/questions_store.h"
 
@@ -73,7 +74,8 @@ Outcome<Done> ContentStore::replaceWith(const ContentPack &pack)
         return ServiceError::Storage;
     Transaction transaction(*db);
     if (!transaction.begun() || !storePages(*db, pack.pages) || !storePictures(*db, pack.pictures)
-        || !QuestionsStore::storePackQuestions(*db, pack) || !transaction.commit())
+        || !QuestionsStore::storePackQuestions(*db, pack) || !CardsStore::storePackCards(*db, pack.cards)
+        || !transaction.commit())
         return ServiceError::Storage;
     return Done();
 }

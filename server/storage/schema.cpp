@@ -141,6 +141,25 @@ const std::vector<Migration> &migrations()
              // One answer per question of a test ("0": of the question bank).
              "CREATE UNIQUE INDEX answers_once ON answers (user_id, test_id, question_id)",
          }},
+        {6,
+         {
+             // Memory cards come from the content pack and are replaced by every
+             // load; a card is named by its question face's picture.
+             "CREATE TABLE cards ("
+             " question_face TEXT PRIMARY KEY,"
+             " category TEXT NOT NULL,"
+             " card_number INTEGER NOT NULL)",
+             "CREATE INDEX cards_by_category ON cards (category, card_number)",
+             // The cards each student collected, in the order collected. No
+             // reference to cards, as for answers: a pack load must not take
+             // a student's collection away.
+             "CREATE TABLE my_cards ("
+             " id %AUTOID%,"
+             " user_id INTEGER NOT NULL REFERENCES users (id),"
+             " question_face TEXT NOT NULL,"
+             " collected_at TEXT NOT NULL,"
+             " UNIQUE (user_id, question_face))",
+         }},
     };
     return list;
 }

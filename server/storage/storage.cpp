@@ -3,6 +3,7 @@
 #include "storage/accounts_store.h"
 #include "storage/allowances_store.h"
 #include "storage/answers_store.h"
+#include "storage/cards_store.h"
 #include "storage/content_store.h"
 #include "storage/feedback_store.h"
 #include "storage/outbox_store.h"
@@ -85,4 +86,9 @@ AnswersStore Storage::answers()
 ReviewStore Storage::review()
 {
     return ReviewStore(m_database);
+}
+
+CardsStore Storage::cards()
+{
+    return CardsStore(m_database);
 }

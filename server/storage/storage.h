@@ -10,6 +10,7 @@
 class AccountsStore;
 class AllowancesStore;
 class AnswersStore;
+class CardsStore;
 class ContentStore;
 class FeedbackStore;
 class OutboxStore;
@@ -42,6 +43,7 @@ public:
     OwnedTestsStore ownedTests();
     AnswersStore answers();
     ReviewStore review();
+    CardsStore cards();
 
 private:
     explicit Storage(const StorageUrl &url);

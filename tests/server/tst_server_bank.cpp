@@ -154,7 +154,8 @@ void ServerBankTest::accountsOlderThanAllowancesGetTheDefault()
     m_service.reset();
     {
         DatabaseReader db(dbPath());
-        for (const char *sql : {"DROP TABLE answers", "DROP TABLE owned_tests", "DROP TABLE tests",
+        for (const char *sql : {"DROP TABLE my_cards", "DROP TABLE cards",
+                                "DROP TABLE answers", "DROP TABLE owned_tests", "DROP TABLE tests",
                                 "DROP TABLE questions", "DROP TABLE passages",
                                 "DROP TABLE feedback", "DROP TABLE outbox", "DROP TABLE allowances",
                                 "DELETE FROM schema_version WHERE version >= 2"})

@@ -1,5 +1,6 @@
 // orax-pictures: renders picture recipes into GIF or JPEG files at build time.
 
+#include "pictures/card_deck.h"
 #include "pictures/picture_painter.h"
 #include "pictures/picture_recipe.h"
 #include "pictures/picture_sheet.h"
@@ -105,6 +106,36 @@ int runRecipes(const QStringList &recipes, const QDir &outDir)
     return 0;
 }
 
+// Both faces of every card of a deck file.
+int runDeck(const QString &deckPath, const QDir &outDir)
+{
+    QFile file(deckPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        complain(QStringLiteral("%1: %2").arg(deckPath, file.errorString()));
+        return exitFailure;
+    }
+    const DeckResult parsed = parseCardDeck(file.readAll());
+    if (!parsed.deck) {
+        complain(QStringLiteral("%1: %2").arg(deckPath, parsed.error));
+        return exitFailure;
+    }
+    for (const DeckCard &card : parsed.deck->cards) {
+        for (const CardFace face : {CardFace::Question, CardFace::Answer}) {
+            const FaceResult recipe
+                = cardFaceRecipe(parsed.deck->category, face, face == CardFace::Question ? card.question : card.answer);
+            const QString picture = cardFaceFileName(card.name, face);
+            std::optional<QString> error = recipe.error;
+            if (recipe.recipe)
+                error = renderTo(*recipe.recipe, outDir.filePath(picture));
+            if (error) {
+                complain(QStringLiteral("%1: %2: %3").arg(deckPath, picture, *error));
+                return exitFailure;
+            }
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -124,7 +155,10 @@ int main(int argc, char *argv[])
                                          QStringLiteral("FILE"));
     const QCommandLineOption listOption(QStringLiteral("list"),
                                         QStringLiteral("With --sheet: print the picture files instead of writing them."));
-    parser.addOptions({outOption, sheetOption, listOption});
+    const QCommandLineOption cardsOption(QStringLiteral("cards"),
+                                         QStringLiteral("A memory-card deck: both faces of every card."),
+                                         QStringLiteral("FILE"));
+    parser.addOptions({outOption, sheetOption, listOption, cardsOption});
     parser.addPositionalArgument(QStringLiteral("recipe"), QStringLiteral("Recipe files (name.gif.json)."),
                                  QStringLiteral("RECIPE..."));
     if (!parser.parse(app.arguments())) {
@@ -135,12 +169,17 @@ int main(int argc, char *argv[])
         std::fputs(qPrintable(parser.helpText()), stdout);
         return 0;
     }
-    const bool sheetMode = parser.isSet(sheetOption) && parser.positionalArguments().isEmpty()
+    const bool sheetMode = parser.isSet(sheetOption) && !parser.isSet(cardsOption) && parser.positionalArguments().isEmpty()
         && (parser.isSet(outOption) || parser.isSet(listOption));
-    const bool recipeMode = !parser.isSet(sheetOption) && !parser.isSet(listOption) && parser.isSet(outOption)
+    const bool deckMode = parser.isSet(cardsOption) && parser.isSet(outOption) && !parser.isSet(sheetOption)
+        && !parser.isSet(listOption) && parser.positionalArguments().isEmpty();
+    if (deckMode)
+        return runDeck(parser.value(cardsOption), QDir(parser.value(outOption)));
+    const bool recipeMode = !parser.isSet(cardsOption) && !parser.isSet(sheetOption) && !parser.isSet(listOption) && parser.isSet(outOption)
         && !parser.positionalArguments().isEmpty();
     if (!sheetMode && !recipeMode) {
-        complain(QStringLiteral("usage: orax-pictures RECIPE... --out DIR | --sheet FILE (--out DIR | --list)"));
+        complain(QStringLiteral(
+            "usage: orax-pictures RECIPE... --out DIR | --sheet FILE (--out DIR | --list) | --cards FILE --out DIR"));
         return exitUsage;
     }
     if (sheetMode)
