@@ -16,6 +16,7 @@
 #include "ui/ImageButtonHost.h"
 #include "ui/Messages.h"
 #include "ui/Palette.h"
+#include "ui/Stage.h"
 
 #include <QButtonGroup>
 #include <QFont>
@@ -171,7 +172,7 @@ void QuestionBankOpenScreen::createControls()
 
 void QuestionBankOpenScreen::load()
 {
-    move(twips::rect(windowPlace).topLeft());
+    stage::placeOver(this, parentWidget(), windowPlace.left, windowPlace.top);
     m_run->Form_Load();
 }
 

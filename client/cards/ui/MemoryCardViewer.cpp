@@ -183,6 +183,10 @@ void MemoryCardViewer::showCenterPage()
 void MemoryCardViewer::showCardBackground()
 {
     showPicture(Tmp_Img, programFolder::file(QStringLiteral("img/4.gif")), {});
+    // The center's page text lies under the card area and would show beside
+    // it; the next page reset shows it again.
+    if (QWidget *pageText = m_hub.control(QStringLiteral("Head_Txt")))
+        pageText->hide();
 }
 
 void MemoryCardViewer::paintCard(const QString &pictureName)
