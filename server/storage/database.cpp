@@ -94,8 +94,14 @@ QSqlDatabase Database::openConnection(const QString &name)
         : QSqlDatabase::addDatabase(postgres ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE"), name);
     if (postgres) {
         configurePostgres(db, m_url.location);
-        if (!db.open())
+        if (!db.open()) {
             logSqlError("cannot open the database", db.lastError());
+            return db;
+        }
+        // The server's notices ("already exists, skipping") are not the
+        // operator's business; warnings and errors still reach the log.
+        if (!runSql(db, QStringLiteral("SET client_min_messages = warning")))
+            db.close();
         return db;
     }
     db.setDatabaseName(m_url.location);
