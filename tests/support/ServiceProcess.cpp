@@ -14,11 +14,18 @@ ServiceProcess::~ServiceProcess()
     }
 }
 
+void ServiceProcess::kill()
+{
+    m_process.kill();
+    m_process.waitForFinished(5000);
+}
+
 bool ServiceProcess::start(const QStringList &extraArguments)
 {
     m_process.setProcessChannelMode(QProcess::SeparateChannels);
     m_process.start(QStringLiteral(ORAX_PROGRAM_DIR "/orax-service"),
-                    QStringList{"--listen", "127.0.0.1:0", "--db", "sqlite:" + databasePath(),
+                    QStringList{"--listen", "127.0.0.1:0", "--db",
+                                m_storage.isEmpty() ? "sqlite:" + databasePath() : m_storage,
                                 "--content", QStringLiteral(ORAX_CONTENT_DIR)}
                         + extraArguments);
     if (!m_process.waitForStarted(10000)) {

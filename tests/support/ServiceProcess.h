@@ -16,6 +16,10 @@ public:
 
     // Starts the service; false (with the reason in error()) when it did not come up.
     bool start(const QStringList &extraArguments = {});
+    // The --db the service starts with; by default a SQLite file of its own.
+    void setStorage(const QString &storageUrl) { m_storage = storageUrl; }
+    // Ends the service at once, as a crash would.
+    void kill();
     QString baseUrl() const { return m_baseUrl; }
     // The service's SQLite database file, for tests that check what it stored.
     QString databasePath() const { return m_data.filePath(QStringLiteral("orax.db")); }
@@ -24,6 +28,7 @@ public:
 private:
     QTemporaryDir m_data;
     QProcess m_process;
+    QString m_storage;
     QString m_baseUrl;
     QString m_error;
 };
