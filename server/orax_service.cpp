@@ -118,6 +118,7 @@ void OraxService::configureServer()
     addBankScripts(router);
     addQuestionScripts(router);
     addTestCenterScripts(router);
+    addGameScripts(router);
     addAnswerScripts(router);
     addReviewScripts(router);
     addMailScripts(router, [this] {

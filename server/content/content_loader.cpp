@@ -1,5 +1,6 @@
 #include "content/content_loader.h"
 
+#include "content/game_reader.h"
 #include "content/question_reader.h"
 
 #include <QDir>
@@ -74,12 +75,18 @@ ReadError readPictures(const QDir &pack, std::vector<ContentPicture> &pictures)
     return std::nullopt;
 }
 
+QSet<QString> pictureNamesOf(const ContentPack &content)
+{
+    QSet<QString> names;
+    for (const ContentPicture &picture : content.pictures)
+        names.insert(picture.name);
+    return names;
+}
+
 // Passages first, since questions name them; tests last, since they list questions.
 ReadError readQuestionContent(const QDir &pack, ContentPack &content)
 {
-    QSet<QString> pictureNames;
-    for (const ContentPicture &picture : content.pictures)
-        pictureNames.insert(picture.name);
+    const QSet<QString> pictureNames = pictureNamesOf(content);
     if (auto error = readPassages(pack, content.passages))
         return error;
     if (auto error = readQuestions(pack, content.passages, pictureNames, content.questions))
@@ -103,6 +110,8 @@ PackReading readContentPack(const QString &dir)
     if (auto error = readPictures(pack, content.pictures))
         return {std::nullopt, *error};
     if (auto error = readQuestionContent(pack, content))
+        return {std::nullopt, *error};
+    if (auto error = readGames(pack, pictureNamesOf(content), content.games))
         return {std::nullopt, *error};
     return {std::move(content), QString()};
 }

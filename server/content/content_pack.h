@@ -1,5 +1,6 @@
 #pragma once
 
+#include "content/game_content.h"
 #include "content/question_content.h"
 
 #include <QByteArray>
@@ -26,4 +27,5 @@ struct ContentPack {
     std::vector<ContentPassage> passages;
     std::vector<ContentQuestion> questions;
     std::vector<ContentTest> tests;
+    ContentGames games;
 };

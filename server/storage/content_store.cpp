@@ -2,6 +2,7 @@
 
 #include "content/content_pack.h"
 #include "storage/database.h"
+#include "storage/games_store.h"
 #include "storage/questions_store.h"
 
 #include <QSet>
@@ -73,7 +74,8 @@ Outcome<Done> ContentStore::replaceWith(const ContentPack &pack)
         return ServiceError::Storage;
     Transaction transaction(*db);
     if (!transaction.begun() || !storePages(*db, pack.pages) || !storePictures(*db, pack.pictures)
-        || !QuestionsStore::storePackQuestions(*db, pack) || !transaction.commit())
+        || !QuestionsStore::storePackQuestions(*db, pack) || !GamesStore::storePackGames(*db, pack)
+        || !transaction.commit())
         return ServiceError::Storage;
     return Done();
 }

@@ -22,7 +22,7 @@ public:
     explicit ContentStore(Database &database) : m_database(database) {}
 
     // Replaces everything the database holds of a pack (pages, pictures,
-    // passages, questions and tests) with this pack, in one transaction.
+    // passages, questions, tests and games) with this pack, in one transaction.
     Outcome<Done> replaceWith(const ContentPack &pack);
 
     Outcome<QStringList> pictureNames();

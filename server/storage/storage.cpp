@@ -5,6 +5,7 @@
 #include "storage/answers_store.h"
 #include "storage/content_store.h"
 #include "storage/feedback_store.h"
+#include "storage/games_store.h"
 #include "storage/outbox_store.h"
 #include "storage/owned_tests_store.h"
 #include "storage/questions_store.h"
@@ -85,4 +86,9 @@ AnswersStore Storage::answers()
 ReviewStore Storage::review()
 {
     return ReviewStore(m_database);
+}
+
+GamesStore Storage::games()
+{
+    return GamesStore(m_database);
 }

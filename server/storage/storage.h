@@ -12,6 +12,7 @@ class AllowancesStore;
 class AnswersStore;
 class ContentStore;
 class FeedbackStore;
+class GamesStore;
 class OutboxStore;
 class OwnedTestsStore;
 class QuestionsStore;
@@ -42,6 +43,7 @@ public:
     OwnedTestsStore ownedTests();
     AnswersStore answers();
     ReviewStore review();
+    GamesStore games();
 
 private:
     explicit Storage(const StorageUrl &url);
