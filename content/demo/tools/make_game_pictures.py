@@ -27,7 +27,7 @@ LOOKS = {
     "memory": (150, 94, 22, "#ffffff", "#7a8ca3"),
 }
 # DejaVu Sans glyphs are at most about this wide, as a share of the text size.
-GLYPH_WIDTH = 0.64
+GLYPH_WIDTH = 0.56
 LINE_STEP = 1.25  # the recipe format's line distance, as a share of the size
 
 
