@@ -60,6 +60,16 @@ QString MemoryGameRun::instructions()
                           "To reveal all the cards, press the \"show solution\" button.\r\n");
 }
 
+QString MemoryGameRun::pictureOfCard(int card) const
+{
+    // Picture j went into the holder of card (layout entry j) - 1.
+    for (int picture = 0; picture < m_layout.size() && picture < m_pictures.size(); ++picture) {
+        if (m_layout[picture].toInt() - 1 == card)
+            return m_pictures[picture];
+    }
+    return QString();
+}
+
 void MemoryGameRun::Form_Load()
 {
     m_view.setWindowEnabled(false);

@@ -35,6 +35,8 @@ public:
     qint16 SecondCard() const { return m_SecondCard; }
     bool isFound(int card) const { return card >= 0 && card < int(m_CardFound.size()) && m_CardFound[card]; }
     int layoutSlot() const { return m_slot; }
+    // The picture file in card `card`'s holder; empty before a deal.
+    QString pictureOfCard(int card) const;
 
     // The layout text of a slot 1..4.
     static QString layout(int slot);
