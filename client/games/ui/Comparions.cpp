@@ -111,7 +111,7 @@ void Comparions::showError(const QString &text)
 
 void Comparions::showInstructions(const QString &text)
 {
-    Label1->setText(text);
+    gameWindow::setInstructionText(Label1, text);
 }
 
 void Comparions::showSign(int index, int image)

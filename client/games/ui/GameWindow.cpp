@@ -55,10 +55,16 @@ QLabel *title(QDialog *window, const char *picture, const QString &caption)
 
 QLabel *instructions(QDialog *window, const twips::Place &place, const QString &text)
 {
-    QLabel *label = controls::label(window, place, text);
+    QLabel *label = controls::label(window, place, QString());
     label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setInstructionText(label, text);
     return label;
+}
+
+void setInstructionText(QLabel *label, const QString &text)
+{
+    label->setText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).trimmed());
 }
 
 Buttons buttons(QDialog *window)

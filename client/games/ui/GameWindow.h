@@ -32,6 +32,8 @@ void placeOver(QDialog *window, QWidget *hub);
 QLabel *title(QDialog *window, const char *picture, const QString &caption);
 // `Label1`, word-wrapped.
 QLabel *instructions(QDialog *window, const twips::Place &place, const QString &text);
+// Sets the instruction text; its lines end in CR LF, which a label shows as one break.
+void setInstructionText(QLabel *label, const QString &text);
 
 struct Buttons {
     QWidget *showSolution; // VelImgBoutton3

@@ -43,7 +43,7 @@ MemoryCard::MemoryCard(QWidget *parent)
     setCursor(Qt::PointingHandCursor);
 }
 
-void MemoryCard::show(Look look, const QPixmap &holderPicture)
+void MemoryCard::turn(Look look, const QPixmap &holderPicture)
 {
     m_look = look;
     m_holder = holderPicture;
@@ -146,15 +146,15 @@ void MemoryGame::setHolderPicture(int card, const QString &file)
 
 void MemoryGame::showBack(int card)
 {
-    m_cards[card]->show(MemoryCard::Look::Back, QPixmap());
+    m_cards[card]->turn(MemoryCard::Look::Back, QPixmap());
 }
 
 void MemoryGame::showFace(int card)
 {
-    m_cards[card]->show(MemoryCard::Look::Face, m_holders[card]->pixmap());
+    m_cards[card]->turn(MemoryCard::Look::Face, m_holders[card]->pixmap());
 }
 
 void MemoryGame::showSolved(int card)
 {
-    m_cards[card]->show(MemoryCard::Look::Solved, m_holders[card]->pixmap());
+    m_cards[card]->turn(MemoryCard::Look::Solved, m_holders[card]->pixmap());
 }

@@ -18,7 +18,7 @@ public:
     enum class Look { Back, Face, Solved };
 
     explicit MemoryCard(QWidget *parent);
-    void show(Look look, const QPixmap &holderPicture);
+    void turn(Look look, const QPixmap &holderPicture);
     Look look() const { return m_look; }
 
 signals:

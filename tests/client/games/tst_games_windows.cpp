@@ -96,6 +96,10 @@ void GamesWindowsTest::comparionsControlsAndPlay()
                              "pic1(3)", "correct_sol", "VelImgBoutton1", "VelImgBoutton2", "VelImgBoutton3", "CmdExp"})
         QVERIFY2(control(window, name), name);
     QCOMPARE(m_service->requests(), QStringList{"get_cg_question.asp?q=1&free=0"});
+    // The label shows the three lines of the instructions as three lines.
+    const QString instructions = qobject_cast<QLabel *>(control(window, "Label1"))->text();
+    QCOMPARE(instructions.split('\n').size(), 3);
+    QVERIFY(!instructions.contains('\r'));
     QVERIFY(!control(window, "CmdExp")->isVisible());
     QVERIFY(window.isEnabled());
 
@@ -207,6 +211,10 @@ void GamesWindowsTest::memoryGameTurnsCards()
     MemoryGame window;
     window.show();
     QCOMPARE(m_service->requests(), QStringList{"get_mg_question.asp?free=0"});
+    QCOMPARE(qobject_cast<QLabel *>(control(window, "Label1"))->text(),
+             QStringLiteral("In this game you should find matching pairs.\n"
+                            "Choose two cards; if they match they will remain revealed. \n"
+                            "To reveal all the cards, press the \"show solution\" button."));
     const QStringList layout = MemoryGameRun::layout(window.run().layoutSlot()).split(',');
     const int one = layout[0].toInt() - 1;
     const int other = layout[1].toInt() - 1;
