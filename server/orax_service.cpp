@@ -119,6 +119,7 @@ void OraxService::configureServer()
     addCardScripts(router);
     addQuestionScripts(router);
     addTestCenterScripts(router);
+    addGameScripts(router);
     addAnswerScripts(router);
     addReviewScripts(router);
     addMailScripts(router, [this] {

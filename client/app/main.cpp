@@ -9,6 +9,9 @@
 #include "exam/ui/Show_AWA.h"
 #include "exam/ui/TestArea.h"
 #include "exam/ui/TestCenter.h"
+#include "games/ui/Comparions.h"
+#include "games/ui/Matchup.h"
+#include "games/ui/MemoryGame.h"
 #include "review/ui/Jump.h"
 #include "review/ui/ReviewLaunchers.h"
 #include "review/ui/Show_Many_Review.h"
@@ -71,6 +74,20 @@ void plugIntoHub()
                               [](MainInfo &hub) { Jump::open(review::JumpList::Questions, hub); });
     hub::registerWindowOpener(hub::HubWindow::Jump2,
                               [](MainInfo &hub) { Jump::open(review::JumpList::Databank, hub); });
+    // The games center's menu: each game is a window modal over the hub.
+    hub::registerMenuHandler(hub::MenuArray::Info5, [](MainInfo &hub, int index) {
+        switch (index) {
+        case 0:
+            Comparions::open(&hub);
+            break;
+        case 1:
+            Matchup::open(&hub);
+            break;
+        case 2:
+            MemoryGame::open(&hub);
+            break;
+        }
+    });
     TestArea::setExplanationOpener([](QWidget *testWindow) {
         Show_Exp_Win window(testWindow);
         window.exec();

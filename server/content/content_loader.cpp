@@ -1,6 +1,7 @@
 #include "content/content_loader.h"
 
 #include "content/card_reader.h"
+#include "content/game_reader.h"
 #include "content/question_reader.h"
 
 #include <QDir>
@@ -77,10 +78,10 @@ ReadError readPictures(const QDir &pack, std::vector<ContentPicture> &pictures)
 
 QSet<QString> pictureNamesOf(const ContentPack &content)
 {
-    QSet<QString> pictureNames;
+    QSet<QString> names;
     for (const ContentPicture &picture : content.pictures)
-        pictureNames.insert(picture.name);
-    return pictureNames;
+        names.insert(picture.name);
+    return names;
 }
 
 // Passages first, since questions name them; tests last, since they list questions.
@@ -110,7 +111,10 @@ PackReading readContentPack(const QString &dir)
         return {std::nullopt, *error};
     if (auto error = readQuestionContent(pack, content))
         return {std::nullopt, *error};
-    if (auto error = readCards(pack, pictureNamesOf(content), content.cards))
+    const QSet<QString> pictureNames = pictureNamesOf(content);
+    if (auto error = readCards(pack, pictureNames, content.cards))
+        return {std::nullopt, *error};
+    if (auto error = readGames(pack, pictureNames, content.games))
         return {std::nullopt, *error};
     return {std::move(content), QString()};
 }

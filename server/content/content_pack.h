@@ -1,6 +1,7 @@
 #pragma once
 
 #include "content/card_reader.h"
+#include "content/game_content.h"
 #include "content/question_content.h"
 
 #include <QByteArray>
@@ -28,4 +29,5 @@ struct ContentPack {
     std::vector<ContentQuestion> questions;
     std::vector<ContentTest> tests;
     std::vector<ContentCard> cards;
+    ContentGames games;
 };

@@ -11,6 +11,7 @@
 //   get_review_info_databank_jump.asp  testnum, userid            "RESULT:" question id ~~~ section, or "EMPTY"
 //   get_test_name.asp                  test                       the test's name, untagged; "EMPTY" when unknown
 //   get_review_help.asp                question, databank         "RESULT:" explanation, "USERBAD" signed out
+//                                      question, db=comparisons   the same for a comparison of the game
 //
 // A review record's fields are numbered in protocol/ReviewFields.h, which the
 // client reads them by. The verdict and the change code cannot share one
@@ -29,6 +30,7 @@
 #include "http/service_error.h"
 #include "protocol/ReplyFormat.h"
 #include "protocol/ReviewFields.h"
+#include "storage/games_store.h"
 #include "storage/owned_tests_store.h"
 #include "storage/questions_store.h"
 #include "storage/review_store.h"
@@ -46,6 +48,7 @@ const QString resultTag = QStringLiteral("RESULT:");
 const QString emptyWord = QStringLiteral("EMPTY");
 const QString signedOutWord = QStringLiteral("USERBAD");
 const QString bankRunFlag = QStringLiteral("1");
+const QString comparisonsGame = QStringLiteral("comparisons");
 constexpr int questionBankTest = 0;
 
 using Answers = std::vector<ReviewedAnswer>;
@@ -272,6 +275,17 @@ void getTestName(const ScriptRequest &request, httplib::Response &response)
     replyScript(response, found == tests->end() || found->name.isEmpty() ? emptyWord : found->name);
 }
 
+// The explanation of the comparison the game names by its reference.
+void replyComparisonExplanation(const ScriptRequest &request, int number, httplib::Response &response)
+{
+    const auto stored = request.storage().games().comparisonNumbered(number);
+    if (!stored.ok())
+        return replyError(response, stored.error(), ReplyKind::Script);
+    if (!stored.value())
+        return replyScript(response, emptyWord);
+    replyScript(response, resultTag + stored.value()->explanation);
+}
+
 // The explanation is the question's own; the client shows it only to a
 // signed-in student, who is told "USERBAD" otherwise.
 void getReviewHelp(const ScriptRequest &request, httplib::Response &response)
@@ -282,9 +296,14 @@ void getReviewHelp(const ScriptRequest &request, httplib::Response &response)
     if (!user.ok())
         return replyError(response, user.error(), ReplyKind::Script);
     const std::optional<int> question = wholeNumber(request.value(QStringLiteral("question")));
+    // The comparisons game's form names its own questions with db instead of databank.
+    const std::optional<QString> game = request.value(QStringLiteral("db"));
+    if (game) {
+        if (!question || *game != comparisonsGame || request.value(QStringLiteral("databank")))
+            return replyError(response, ServiceError::BadRequest, ReplyKind::Script);
+        return replyComparisonExplanation(request, *question, response);
+    }
     const std::optional<QString> databank = request.value(QStringLiteral("databank"));
-    // The comparisons game's form (db instead of databank) names game
-    // questions, which this service does not hold yet: refused as unknown.
     if (!question || !databank || (!databank->isEmpty() && *databank != bankRunFlag))
         return replyError(response, ServiceError::BadRequest, ReplyKind::Script);
     const Outcome<std::optional<StoredQuestion>> stored = request.storage().questions().byNumber(*question);

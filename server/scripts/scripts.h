@@ -15,6 +15,7 @@ void addCardScripts(ScriptRouter &router);     // get_mc_question.asp, save_mc_q
 void addQuestionScripts(ScriptRouter &router); // get_me_question.asp
 void addTestCenterScripts(ScriptRouter &router); // list_tests_for_user.asp, list_test_structure.asp, get_done_test.asp
 void addAnswerScripts(ScriptRouter &router);   // set_question.asp
+void addGameScripts(ScriptRouter &router);     // get_cg_question.asp, get_mu_question.asp, get_mg_question.asp
 // get_done_test_num.asp, get_review_info*.asp, get_full_*_info.asp, get_test_name.asp, get_review_help.asp
 void addReviewScripts(ScriptRouter &router);
 // send_app_mail.aspx; mailQueued is called after a mail is stored, to wake the sender.

@@ -3,6 +3,7 @@
 #include "content/content_pack.h"
 #include "storage/cards_store.h"
 #include "storage/database.h"
+#include "storage/games_store.h"
 #include "storage/questions_store.h"
 
 #include <QSet>
@@ -75,7 +76,7 @@ Outcome<Done> ContentStore::replaceWith(const ContentPack &pack)
     Transaction transaction(*db);
     if (!transaction.begun() || !storePages(*db, pack.pages) || !storePictures(*db, pack.pictures)
         || !QuestionsStore::storePackQuestions(*db, pack) || !CardsStore::storePackCards(*db, pack.cards)
-        || !transaction.commit())
+        || !GamesStore::storePackGames(*db, pack) || !transaction.commit())
         return ServiceError::Storage;
     return Done();
 }

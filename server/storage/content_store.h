@@ -22,8 +22,8 @@ public:
     explicit ContentStore(Database &database) : m_database(database) {}
 
     // Replaces everything the database holds of a pack (pages, pictures,
-    // passages, questions, tests and memory cards) with this pack, in one
-    // transaction.
+    // passages, questions, tests, memory cards and games) with this pack, in
+    // one transaction.
     Outcome<Done> replaceWith(const ContentPack &pack);
 
     Outcome<QStringList> pictureNames();

@@ -160,6 +160,26 @@ const std::vector<Migration> &migrations()
              " collected_at TEXT NOT NULL,"
              " UNIQUE (user_id, question_face))",
          }},
+        {7,
+         {
+             // The learning games of the content pack, replaced by every load.
+             // A set's pictures are one text, the names joined by ":". IF NOT
+             // EXISTS: a database rolled back to an earlier version by hand may
+             // still hold these tables, which the next load fills again.
+             "CREATE TABLE IF NOT EXISTS game_comparisons ("
+             " number INTEGER PRIMARY KEY,"
+             " left_picture TEXT NOT NULL,"
+             " right_picture TEXT NOT NULL,"
+             " info_picture TEXT NOT NULL,"
+             " sign INTEGER NOT NULL CHECK (sign BETWEEN 1 AND 4),"
+             " explanation TEXT NOT NULL)",
+             "CREATE TABLE IF NOT EXISTS game_matchups ("
+             " number INTEGER PRIMARY KEY,"
+             " pictures TEXT NOT NULL)",
+             "CREATE TABLE IF NOT EXISTS game_decks ("
+             " number INTEGER PRIMARY KEY,"
+             " pictures TEXT NOT NULL)",
+         }},
     };
     return list;
 }

@@ -6,6 +6,7 @@
 #include "storage/cards_store.h"
 #include "storage/content_store.h"
 #include "storage/feedback_store.h"
+#include "storage/games_store.h"
 #include "storage/outbox_store.h"
 #include "storage/owned_tests_store.h"
 #include "storage/questions_store.h"
@@ -91,4 +92,9 @@ ReviewStore Storage::review()
 CardsStore Storage::cards()
 {
     return CardsStore(m_database);
+}
+
+GamesStore Storage::games()
+{
+    return GamesStore(m_database);
 }

@@ -13,6 +13,7 @@ class AnswersStore;
 class CardsStore;
 class ContentStore;
 class FeedbackStore;
+class GamesStore;
 class OutboxStore;
 class OwnedTestsStore;
 class QuestionsStore;
@@ -44,6 +45,7 @@ public:
     AnswersStore answers();
     ReviewStore review();
     CardsStore cards();
+    GamesStore games();
 
 private:
     explicit Storage(const StorageUrl &url);

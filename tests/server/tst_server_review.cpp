@@ -238,8 +238,6 @@ void ServerReviewTest::malformedRequests_data()
     QTest::newRow("explanation without the databank key") << QByteArray("/get_review_help.asp?question=101");
     QTest::newRow("explanation with an unknown databank flag")
         << QByteArray("/get_review_help.asp?question=101&databank=x");
-    QTest::newRow("explanation of the comparisons game")
-        << QByteArray("/get_review_help.asp?question=101&db=comparisons");
 }
 
 void ServerReviewTest::malformedRequests()

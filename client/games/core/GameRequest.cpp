@@ -1,0 +1,67 @@
+#include "games/core/GameRequest.h"
+
+#include "core/Replies.h"
+#include "core/Retry.h"
+#include "core/ServiceAddress.h"
+#include "core/Texts.h"
+
+#include <limits>
+
+namespace games {
+
+namespace {
+
+const QString resultTag = QStringLiteral("RESULT:");
+const QString emptyTag = QStringLiteral("EMPTY");
+
+} // namespace
+
+QString requestPath(GameScript script, qint16 number, const QString &freeTag)
+{
+    const QString free = QStringLiteral("free");
+    const QString q = QStringLiteral("q");
+    switch (script) {
+    case GameScript::Comparisons:
+        return service::requestPath(QStringLiteral("get_cg_question.asp"), {{q, QString::number(number)}, {free, freeTag}});
+    case GameScript::Matchup:
+        return service::requestPath(QStringLiteral("get_mu_question.asp"), {{q, QString::number(number)}, {free, freeTag}});
+    case GameScript::MemoryPairs:
+        return service::requestPath(QStringLiteral("get_mg_question.asp"), {{free, freeTag}});
+    }
+    return QString();
+}
+
+std::optional<QString> fetchContent(const Fetching &fetching, qint16 &number)
+{
+    const bool numbered = fetching.script != GameScript::MemoryPairs;
+    std::optional<QString> content;
+    const auto attempt = [&] {
+        const QString reply = fetching.openUrl(requestPath(fetching.script, number, fetching.freeTag));
+        if (reply.isEmpty())
+            return retry::Read::NoReply;
+        if (replies::hasTag(reply, resultTag)) {
+            QString read = reply;
+            read.remove(resultTag);
+            if (!fetching.readable(read))
+                return retry::Read::Unreadable;
+            content = read;
+            if (numbered && number < std::numeric_limits<qint16>::max())
+                ++number;
+            return retry::Read::Done;
+        }
+        // A service with nothing at all answers "EMPTY" for 0 too; the bound
+        // on unreadable replies ends that.
+        if (numbered && replies::hasTag(reply, emptyTag))
+            number = 0;
+        return retry::Read::Unreadable;
+    };
+    const auto tellAndStop = [&](retry::Trouble trouble) {
+        fetching.tell(trouble == retry::Trouble::NoReply ? texts::cannotConnect : texts::unrecognisedReply);
+        return false;
+    };
+    if (!retry::untilRead(attempt, tellAndStop))
+        return std::nullopt;
+    return content;
+}
+
+} // namespace games

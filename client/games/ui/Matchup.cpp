@@ -1,0 +1,152 @@
+#include "games/ui/Matchup.h"
+
+#include "core/ServiceRequest.h"
+#include "core/UserIdentity.h"
+#include "games/core/GameRandom.h"
+#include "games/ui/GameWindow.h"
+#include "shell/core/HubCenters.h"
+#include "ui/ClickLabel.h"
+#include "ui/Controls.h"
+#include "ui/ImageButtonHost.h"
+#include "ui/Messages.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QPainter>
+#include <QTimer>
+
+namespace {
+
+constexpr twips::Place Label1Place{"Label1", 240, 840, 12000, 400};
+constexpr int lineWidth = 3;
+
+} // namespace
+
+ConnectionLines::ConnectionLines(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Line2"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(parent->rect());
+}
+
+int ConnectionLines::add(const QLine &twips, const QColor &colour)
+{
+    m_lines.insert(m_nextId, Line{twips, colour, true});
+    update();
+    return m_nextId++;
+}
+
+void ConnectionLines::setShown(int id, bool shown)
+{
+    if (m_lines.contains(id))
+        m_lines[id].shown = shown;
+    update();
+}
+
+void ConnectionLines::remove(int id)
+{
+    m_lines.remove(id);
+    update();
+}
+
+void ConnectionLines::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (const Line &line : std::as_const(m_lines)) {
+        if (!line.shown)
+            continue;
+        painter.setPen(QPen(line.colour, lineWidth));
+        painter.drawLine(twips::toPixels(line.twips.x1()), twips::toPixels(line.twips.y1()),
+                         twips::toPixels(line.twips.x2()), twips::toPixels(line.twips.y2()));
+    }
+}
+
+Matchup::Matchup(QWidget *hub)
+    : QDialog(hub, gameWindow::flags())
+    , m_request(new ServiceRequest(this))
+    , m_run(*this, userIdentity(), games::randomSource())
+{
+    createControls();
+    gameWindow::placeOver(this, hub);
+    m_run.Form_Load();
+}
+
+Matchup::~Matchup() = default;
+
+void Matchup::open(QWidget *hub)
+{
+    Matchup window(hub);
+    window.exec();
+}
+
+void Matchup::createControls()
+{
+    gameWindow::prepare(this, "Matchup");
+    gameWindow::title(this, "img/title_matchup.gif", QStringLiteral("Match Up Game"));
+    gameWindow::instructions(this, Label1Place, MatchupRun::instructions());
+    for (int card = 0; card < MatchupRun::cards; ++card) {
+        const QRect place = MatchupRun::cardPlace(card);
+        const QByteArray name = hub::elementName(QStringLiteral("Card1"), card).toLatin1();
+        auto *label = controls::make<ClickLabel>(
+            this, twips::Place{name.constData(), place.left(), place.top(), place.width(), place.height()});
+        label->setCursor(Qt::PointingHandCursor);
+        connect(label, &ClickLabel::Click, this, [this, card] { m_run.Card1_Click(card); });
+        Card1[card] = label;
+    }
+    const gameWindow::Buttons buttons = gameWindow::buttons(this);
+    connectClick(buttons.showSolution, this, [this] { m_run.VelImgBoutton3_Click(); });
+    connectClick(buttons.newGame, this, [this] { m_run.VelImgBoutton2_Click(); });
+    m_lines = new ConnectionLines(this);
+    m_lines->raise();
+}
+
+void Matchup::setWindowEnabled(bool enabled)
+{
+    setEnabled(enabled);
+}
+
+QString Matchup::openUrl(const QString &path)
+{
+    return m_request->OpenURL(path);
+}
+
+void Matchup::showError(const QString &text)
+{
+    showMessage(text, QMessageBox::Critical);
+}
+
+void Matchup::showInformation(const QString &text)
+{
+    showMessage(text, QMessageBox::Information);
+}
+
+void Matchup::showCardPicture(int card, const QString &file)
+{
+    gameWindow::showQuestionPicture(Card1[card], file);
+}
+
+int Matchup::createLine(const QLine &twips, LineColour colour)
+{
+    return m_lines->add(twips, colour == LineColour::Green ? QColor(0, 255, 0) : QColor(255, 0, 0));
+}
+
+void Matchup::setLineShown(int line, bool shown)
+{
+    m_lines->setShown(line, shown);
+}
+
+void Matchup::removeLine(int line)
+{
+    m_lines->remove(line);
+}
+
+void Matchup::pause(int milliseconds)
+{
+    // Painting first, so the flash is seen; the student's input waits.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
