@@ -16,6 +16,9 @@
 
 namespace {
 
+// Requests one kept-alive connection may carry.
+constexpr size_t keepAliveRequests = 100000;
+
 // The demo account can try the whole question bank's dial range.
 constexpr int demoOwnedQuestions = 711;
 // Large enough for the feedback form's longest message, fully percent-encoded.
@@ -105,6 +108,10 @@ void OraxService::configureServer()
 {
     // Without TCP_NODELAY small replies wait for the peer's delayed ACK.
     m_server->set_tcp_nodelay(true);
+    // A client keeps its connection for as many requests as it likes (the
+    // library's default of 5 made every fifth request pay for a new
+    // connection); an idle one is closed after the keep-alive time-out.
+    m_server->set_keep_alive_max_count(keepAliveRequests);
     const size_t threads = size_t(m_options.threads);
     m_server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     m_server->set_exception_handler(replyInternalError);

@@ -17,6 +17,9 @@ constexpr size_t libraryLineLimit = CPPHTTPLIB_REQUEST_URI_MAX_LENGTH;
 // How often a connection waiting for its next request looks whether the server is stopping.
 constexpr int idleSliceMs = 50;
 constexpr size_t receiveChunk = 16 * 1024;
+// Replies are gathered and sent in one piece; a larger one (a picture) goes
+// out as it is written, in pieces of about this size.
+constexpr size_t sendChunk = 64 * 1024;
 // What is read and dropped of a refused request, so the refusal is not lost
 // to a reset when the socket closes with unread bytes.
 constexpr size_t drainLimit = 1024 * 1024;
@@ -100,15 +103,38 @@ public:
         return ssize_t(taken);
     }
 
+    // The library writes a reply's head and body separately; both wait here
+    // until flush(), so a small reply leaves in one packet.
     ssize_t write(const char *from, size_t size) override
     {
-        if (!is_writable())
+        if (m_failed)
             return -1;
-        ssize_t result = 0;
-        do {
-            result = ::send(m_sock, from, size, MSG_NOSIGNAL);
-        } while (result < 0 && errno == EINTR);
-        return result;
+        m_out.append(from, size);
+        if (m_out.size() >= sendChunk && !flush())
+            return -1;
+        return ssize_t(size);
+    }
+
+    // Sends what was written; false when the peer is gone or too slow.
+    bool flush()
+    {
+        size_t sent = 0;
+        while (!m_failed && sent < m_out.size()) {
+            if (pollFor(m_sock, POLLOUT, m_writeTimeoutMs) <= 0) {
+                m_failed = true;
+                break;
+            }
+            ssize_t result = 0;
+            do {
+                result = ::send(m_sock, m_out.data() + sent, m_out.size() - sent, MSG_NOSIGNAL);
+            } while (result < 0 && errno == EINTR);
+            if (result < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+                m_failed = true;
+            else if (result > 0)
+                sent += size_t(result);
+        }
+        m_out.clear();
+        return !m_failed;
     }
 
     void get_remote_ip_and_port(std::string &ip, int &port) const override
@@ -193,6 +219,8 @@ private:
     int m_writeTimeoutMs;
     std::string m_buffer;
     size_t m_offset = 0;
+    std::string m_out;
+    bool m_failed = false;
 };
 
 // The request line the library is given: as it came when the library takes
@@ -227,6 +255,7 @@ void refuseLongLine(ConnectionStream &stream)
     static const std::string refusal =
         "HTTP/1.1 414 URI Too Long\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     stream.write(refusal.data(), refusal.size());
+    stream.flush();
     ::shutdown(stream.socket(), SHUT_WR);
     stream.drain();
 }
@@ -266,6 +295,8 @@ bool ScriptServer::process_and_close_socket(socket_t sock)
             if (!wholeTarget.empty())
                 restoreTarget(request, wholeTarget);
         });
+        if (!stream.flush())
+            answered = false;
         if (!answered || closed)
             break;
     }

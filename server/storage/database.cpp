@@ -1,6 +1,10 @@
 #include "storage/database.h"
 
 #include <QAtomicInteger>
+
+#include <sqlite3.h>
+
+#include <mutex>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
@@ -55,10 +59,30 @@ void configurePostgres(QSqlDatabase &db, const QString &location)
 
 } // namespace
 
+namespace {
+
+// Before the library's first use: each connection is used by one thread only
+// (connection() hands one to each), so SQLite's own per-connection locks
+// are not needed, nor the memory statistics whose global lock every worker
+// thread otherwise meets on each allocation. When the library is already in
+// use (a test opened a database first), it keeps its defaults.
+void configureSqliteLibrary()
+{
+    static std::once_flag configured;
+    std::call_once(configured, [] {
+        sqlite3_config(SQLITE_CONFIG_MULTITHREAD);
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    });
+}
+
+} // namespace
+
 Database::Database(StorageUrl url)
     : m_url(std::move(url))
     , m_namePrefix(QStringLiteral("orax-%1-").arg(nextDatabaseSerial.fetchAndAddRelaxed(1)))
 {
+    if (m_url.kind == StorageUrl::Kind::Sqlite)
+        configureSqliteLibrary();
 }
 
 Database::~Database()

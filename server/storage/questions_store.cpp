@@ -4,6 +4,7 @@
 #include "protocol/BankSubjects.h"
 #include "storage/database.h"
 
+#include <QRandomGenerator>
 #include <QSet>
 #include <QSqlQuery>
 
@@ -197,11 +198,16 @@ bool QuestionsStore::storePackQuestions(const QSqlDatabase &db, const ContentPac
 
 Outcome<std::optional<StoredQuestion>> QuestionsStore::byNumber(int number)
 {
+    if (std::optional<std::optional<StoredQuestion>> cached = m_cache.find(number))
+        return std::move(*cached);
     const auto db = m_database.connection();
     if (!db)
         return ServiceError::Storage;
-    return firstQuestion(
+    Outcome<std::optional<StoredQuestion>> found = firstQuestion(
         runSql(*db, QStringLiteral("SELECT %1%2 WHERE q.question_id = ?").arg(questionColumns, questionSource), {number}));
+    if (found.ok())
+        m_cache.remember(number, found.value());
+    return found;
 }
 
 Outcome<std::optional<StoredQuestion>> QuestionsStore::inPassage(int passageId, int position)
@@ -220,20 +226,57 @@ Outcome<std::optional<StoredQuestion>> QuestionsStore::pick(const QuestionPick &
     const auto db = m_database.connection();
     if (!db)
         return ServiceError::Storage;
-    // Every condition is always in the statement; an empty value switches it off.
-    const QString sql =
-        QStringLiteral("SELECT %1%2 WHERE (? = '' OR q.section = ?) AND (? = '' OR q.question_type = ?)"
-                       " AND (? = '' OR q.subject = ?) AND q.level BETWEEN ? AND ?"
-                       " AND (? = 0 OR %3)"
-                       " AND (? = 0 OR q.passage_position = 1)"
-                       " AND NOT EXISTS (SELECT 1 FROM answers a WHERE a.user_id = ? AND a.question_id = q.question_id)"
-                       " ORDER BY RANDOM() LIMIT 1")
-            .arg(questionColumns, questionSource, bankQuestion);
-    return firstQuestion(runSql(*db, sql,
-                                {notNull(wanted.section), notNull(wanted.section), notNull(wanted.type),
-                                 notNull(wanted.type), notNull(wanted.subject), notNull(wanted.subject),
-                                 wanted.lowestLevel, wanted.highestLevel, int(wanted.bankOnly),
-                                 int(wanted.firstOfSetOnly), userId}));
+    // The pick's candidates (only the conditions it has are in the statement,
+    // so the index on subject and level serves a bank pick) change only with
+    // the pack and come from the cache; what the student has answered is
+    // read fresh every time. The draw is made here, among the ids left.
+    QString sql = QStringLiteral("SELECT q.question_id FROM questions q WHERE q.level BETWEEN ? AND ?");
+    QVariantList values{wanted.lowestLevel, wanted.highestLevel};
+    const auto condition = [&](const QString &value, const char *column) {
+        if (value.isEmpty())
+            return;
+        sql += QStringLiteral(" AND q.%1 = ?").arg(QLatin1String(column));
+        values << value;
+    };
+    condition(wanted.section, "section");
+    condition(wanted.type, "question_type");
+    condition(wanted.subject, "subject");
+    if (wanted.bankOnly)
+        sql += QStringLiteral(" AND ") + bankQuestion;
+    if (wanted.firstOfSetOnly)
+        sql += QStringLiteral(" AND q.passage_position = 1");
+
+    QString key = sql;
+    for (const QVariant &value : std::as_const(values))
+        key += QLatin1Char('\x1f') + value.toString();
+    std::optional<QList<int>> candidates = m_candidates.find(key);
+    if (!candidates) {
+        auto query = runSql(*db, sql, values);
+        if (!query)
+            return ServiceError::Storage;
+        candidates.emplace();
+        while (query->next())
+            candidates->append(query->value(0).toInt());
+        m_candidates.remember(key, *candidates);
+    }
+    if (candidates->isEmpty())
+        return std::optional<StoredQuestion>();
+
+    auto answered = runSql(*db, QStringLiteral("SELECT question_id FROM answers WHERE user_id = ?"), {userId});
+    if (!answered)
+        return ServiceError::Storage;
+    QSet<int> done;
+    while (answered->next())
+        done.insert(answered->value(0).toInt());
+    answered->finish();
+    QList<int> left;
+    for (int id : std::as_const(*candidates)) {
+        if (!done.contains(id))
+            left.append(id);
+    }
+    if (left.isEmpty())
+        return std::optional<StoredQuestion>();
+    return byNumber(left.at(int(QRandomGenerator::global()->bounded(quint32(left.size())))));
 }
 
 Outcome<std::vector<SubjectCount>> QuestionsStore::bankSubjects(const BankSubjectFilter &filter)

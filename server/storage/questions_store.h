@@ -2,6 +2,7 @@
 
 #include "content/question_content.h"
 #include "outcome.h"
+#include "storage/timed_cache.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -47,9 +48,22 @@ struct BankSubjectFilter {
 // The content pack's questions, reading passages and tests, and the queries
 // that choose a question for a request. Each question comes with its passage
 // when it is in a set.
+// Questions by number, found lately. The pack's questions change only when a
+// service loads a pack, so a minute's staleness is harmless.
+using QuestionCache = TimedCache<int, std::optional<StoredQuestion>>;
+// The question ids a pick's conditions select, by the statement and its values.
+using CandidateCache = TimedCache<QString, QList<int>>;
+inline constexpr std::chrono::seconds questionCacheLife{60};
+inline constexpr qsizetype questionCacheLimit = 40000;
+
 class QuestionsStore final {
 public:
-    explicit QuestionsStore(Database &database) : m_database(database) {}
+    QuestionsStore(Database &database, QuestionCache &cache, CandidateCache &candidates)
+        : m_database(database)
+        , m_cache(cache)
+        , m_candidates(candidates)
+    {
+    }
 
     Outcome<std::optional<StoredQuestion>> byNumber(int number);
     Outcome<std::optional<StoredQuestion>> inPassage(int passageId, int position);
@@ -71,4 +85,6 @@ public:
 
 private:
     Database &m_database;
+    QuestionCache &m_cache;
+    CandidateCache &m_candidates;
 };

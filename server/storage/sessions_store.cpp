@@ -17,6 +17,8 @@ Outcome<Done> SessionsStore::add(const QByteArray &tokenHash, int userId)
 
 Outcome<std::optional<int>> SessionsStore::userOf(const QByteArray &tokenHash)
 {
+    if (const std::optional<int> cached = m_cache.find(tokenHash))
+        return cached;
     const auto db = m_database.connection();
     if (!db)
         return ServiceError::Storage;
@@ -25,5 +27,7 @@ Outcome<std::optional<int>> SessionsStore::userOf(const QByteArray &tokenHash)
         return ServiceError::Storage;
     if (!query->next())
         return std::optional<int>();
-    return std::optional<int>(query->value(0).toInt());
+    const int userId = query->value(0).toInt();
+    m_cache.remember(tokenHash, userId);
+    return std::optional<int>(userId);
 }

@@ -46,7 +46,7 @@ AccountsStore Storage::accounts()
 
 SessionsStore Storage::sessions()
 {
-    return SessionsStore(m_database);
+    return SessionsStore(m_database, m_sessionCache);
 }
 
 ContentStore Storage::content()
@@ -56,7 +56,7 @@ ContentStore Storage::content()
 
 QuestionsStore Storage::questions()
 {
-    return QuestionsStore(m_database);
+    return QuestionsStore(m_database, m_questionCache, m_candidateCache);
 }
 
 AllowancesStore Storage::allowances()

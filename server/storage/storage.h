@@ -1,6 +1,8 @@
 #pragma once
 
 #include "storage/database.h"
+#include "storage/questions_store.h"
+#include "storage/sessions_store.h"
 #include "storage/storage_url.h"
 
 #include <QString>
@@ -16,9 +18,7 @@ class FeedbackStore;
 class GamesStore;
 class OutboxStore;
 class OwnedTestsStore;
-class QuestionsStore;
 class ReviewStore;
-class SessionsStore;
 
 // Everything the service keeps. Each area has a store of its own that holds
 // all of that area's SQL (no SQL exists outside the stores and the schema);
@@ -51,4 +51,7 @@ private:
     explicit Storage(const StorageUrl &url);
 
     Database m_database;
+    SessionCache m_sessionCache{sessionCacheLife, sessionCacheLimit};
+    QuestionCache m_questionCache{questionCacheLife, questionCacheLimit};
+    CandidateCache m_candidateCache{questionCacheLife, questionCacheLimit};
 };
