@@ -76,7 +76,7 @@ OptionsResult parseServiceOptions(const QStringList &arguments)
                                       QStringLiteral("NAME:PASSWORD"));
     const QCommandLineOption threads(QStringLiteral("threads"),
                                      QStringLiteral("Worker threads; each open connection holds one."),
-                                     QStringLiteral("N"), QStringLiteral("16"));
+                                     QStringLiteral("N"), QStringLiteral("64"));
     const QCommandLineOption smtp(QStringLiteral("smtp"),
                                   QStringLiteral("SMTP relay that delivers tell-a-friend mail; without it mail stays "
                                                  "queued."),

@@ -19,7 +19,7 @@ struct ServiceOptions {
     int port = 8765; // 0 asks for any free port
     StorageUrl storage{StorageUrl::Kind::Sqlite, QStringLiteral("orax.db")};
     QString contentDir;
-    int threads = 16;
+    int threads = 64;
     std::optional<DemoUser> demoUser;
     // Without a relay, mail stays in the outbox for the operator to see.
     std::optional<SmtpRelay> smtp;

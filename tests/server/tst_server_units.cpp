@@ -115,18 +115,18 @@ void ServerUnitsTest::validOptions_data()
 
     const int sqlite = int(StorageUrl::Kind::Sqlite);
     QTest::newRow("defaults") << QStringList{"--content", "pack"} << "127.0.0.1" << 8765 << sqlite << "orax.db"
-                              << 16 << "" << "";
+                              << 64 << "" << "";
     QTest::newRow("any port") << QStringList{"--listen", "0.0.0.0:0", "--content", "pack"} << "0.0.0.0" << 0
-                              << sqlite << "orax.db" << 16 << "" << "";
+                              << sqlite << "orax.db" << 64 << "" << "";
     QTest::newRow("ipv6") << QStringList{"--listen", "[::1]:9000", "--content", "pack"} << "::1" << 9000 << sqlite
-                          << "orax.db" << 16 << "" << "";
+                          << "orax.db" << 64 << "" << "";
     QTest::newRow("everything")
         << QStringList{"--listen", "localhost:80", "--db", "sqlite:/var/x/o.db", "--content", "pack",
                        "--threads", "4", "--demo-user", "demo:pa:ss"}
         << "localhost" << 80 << sqlite << "/var/x/o.db" << 4 << "demo" << "pa:ss";
     QTest::newRow("postgresql parses") << QStringList{"--db", "postgresql://u@h/db", "--content", "pack"}
                                        << "127.0.0.1" << 8765 << int(StorageUrl::Kind::Postgres)
-                                       << "postgresql://u@h/db" << 16 << "" << "";
+                                       << "postgresql://u@h/db" << 64 << "" << "";
 }
 
 void ServerUnitsTest::validOptions()
