@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# The service's reads and durable writes against nginx serving a static file
+# of the same size as a question reply, all on loopback in the same run:
+#   bench/wrk_reads.sh [SECONDS] [ROUNDS]
+# wrk -t2 -c32, SECONDS per run (default 5), the median of ROUNDS runs
+# (default 3). The service runs on SQLite, then on a PostgreSQL server that
+# writes to disk; the table shows requests a second, p99 and the ratio to
+# nginx. Needs nginx, wrk and PostgreSQL (scripts/setup installs them).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${ORAX_BUILD_DIR:-$root/build}"
+seconds="${1:-5}"
+rounds="${2:-3}"
+work="$(mktemp -d /tmp/orax-bench.XXXXXX)"
+chmod 755 "$work"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  wait 2>/dev/null || true
+  bash "$root/tests/support/postgres_cluster" stop "$work/pg" >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
+
+# nginx, one worker, a 435-byte file (the size of a question reply).
+nginx_port="$(free_port)"
+mkdir -p "$work/html"
+head -c 435 /dev/zero | tr '\0' 'x' > "$work/html/static.txt"
+cat > "$work/nginx.conf" <<CONF
+$( [ "$(id -u)" -eq 0 ] && echo "user root;" )
+daemon off;
+worker_processes 1;
+pid $work/nginx.pid;
+error_log $work/nginx.err;
+events { worker_connections 1024; }
+http {
+  access_log off;
+  client_body_temp_path $work; proxy_temp_path $work; fastcgi_temp_path $work;
+  uwsgi_temp_path $work; scgi_temp_path $work;
+  server { listen 127.0.0.1:$nginx_port; root $work/html; }
+}
+CONF
+nginx -c "$work/nginx.conf" -p "$work" &
+pids+=($!)
+
+# A run of wrk: "requests/s p99-in-ms".
+measure() {
+  local out
+  out="$(wrk -t2 -c32 -d"${seconds}s" --latency "$@")"
+  local rps p99
+  rps="$(awk '/Requests\/sec/ {print $2}' <<<"$out")"
+  p99="$(awk '$1 == "99%" {print $2}' <<<"$out")"
+  case "$p99" in
+    *us) p99="$(awk -v v="${p99%us}" 'BEGIN {printf "%.2f", v / 1000}')" ;;
+    *ms) p99="${p99%ms}" ;;
+    *s) p99="$(awk -v v="${p99%s}" 'BEGIN {printf "%.2f", v * 1000}')" ;;
+  esac
+  echo "$rps $p99"
+}
+
+# The median run of ROUNDS, by requests a second.
+median() {
+  local runs=()
+  for _ in $(seq 1 "$rounds"); do runs+=("$(measure "$@")"); done
+  printf '%s\n' "${runs[@]}" | sort -n | sed -n "$(( (rounds + 1) / 2 ))p"
+}
+
+start_service() { # storage
+  local port out
+  port="$(free_port)"
+  out="$work/service-$port.out"
+  "$build/bin/orax-service" --listen "127.0.0.1:$port" --db "$1" --content "$build/content/demo" \
+    --demo-user demo:demo > "$out" 2>&1 &
+  pids+=($!)
+  for _ in $(seq 1 200); do grep -q listening "$out" && break; sleep 0.05; done
+  grep -q listening "$out" || { cat "$out" >&2; exit 1; }
+  echo "http://127.0.0.1:$port"
+}
+
+# Signs in (registering first) and prints "cookie userid".
+sign_in() { # base name
+  curl -s "$1/create_orax_logon.asp?us=$2&ps=pw-$2" >/dev/null
+  local head
+  head="$(curl -s -i "$1/start_app.asp?Uname=$2&pass=pw-$2")"
+  local cookie id
+  cookie="$(grep -o 'ORAXSESSION=[0-9a-f]*' <<<"$head")"
+  id="$(grep -o 'USEROK;[0-9]*' <<<"$head" | cut -d';' -f2)"
+  echo "$cookie $id"
+}
+
+# The ids of the pack's question-bank questions (no passage sets, no essays), joined by ",".
+bank_questions() {
+  python3 - "$build/content/demo/questions" <<'PY'
+import glob, json, sys
+ids = []
+for path in sorted(glob.glob(sys.argv[1] + "/*.json")):
+    for q in json.load(open(path)):
+        if q.get("type") != "rc" and q.get("section") != "a":
+            ids.append(str(q["number"]))
+print(",".join(ids))
+PY
+}
+
+# Durable writes: every request a new bank answer of one of 64 students, so
+# each one is a committed transaction (a repeated answer would write nothing).
+write_script() { # base
+  local lua="$work/answers.lua" users=()
+  for n in $(seq 1 64); do users+=("$(sign_in "$1" "bench$n")"); done
+  {
+    echo 'local users = {'
+    for u in "${users[@]}"; do echo "  {\"${u% *}\", \"${u#* }\"},"; done
+    echo '}'
+    cat <<'LUA'
+local questions = {QUESTIONS}
+local counter = 0
+local offset = 0
+function setup(thread) thread:set("offset", offset); offset = offset + 1 end
+function init(args) counter = tonumber(offset) * 100000 end
+function request()
+  counter = counter + 1
+  local u = users[(counter % #users) + 1]
+  local q = questions[(math.floor(counter / #users) % #questions) + 1]
+  return wrk.format("GET", "/set_question.asp?user_=" .. u[2] .. "&question=" .. q ..
+    "&test_num=0&answer_time=5&correct_answer=1&answer_correctornot=N&answer_chosen=" ..
+    ((counter % 5) + 1) .. "&answer_type_change=0&databank=1", {Cookie = u[1]})
+end
+LUA
+  } > "$lua"
+  sed -i "s/{QUESTIONS}/{$(bank_questions)}/" "$lua"
+  echo "$lua"
+}
+
+nginx_result="$(median "http://127.0.0.1:$nginx_port/static.txt")"
+nginx_rps="${nginx_result% *}"
+row() { # label "rps p99"
+  awk -v label="$1" -v rps="${2% *}" -v p99="${2#* }" -v base="$nginx_rps" \
+    'BEGIN {printf "| %-44s | %9.0f | %7.2f | %5.2f |\n", label, rps, p99, rps / base}'
+}
+
+echo "| request | req/s | p99 ms | ÷ nginx |"
+echo "|---|---|---|---|"
+row "nginx, 435-byte static file" "$nginx_result"
+
+bash "$root/tests/support/postgres_cluster" start "$work/pg" durable >/dev/null
+for storage in "sqlite:$work/orax.db" "postgresql://orax@/postgres?host=$work/pg"; do
+  kind="${storage%%:*}"
+  base="$(start_service "$storage")"
+  read -r cookie id <<<"$(sign_in "$base" reader)"
+  row "$kind: get_me_question.asp by number" \
+    "$(median -H "Cookie: $cookie" "$base/get_me_question.asp?num=1001&userid=$id")"
+  row "$kind: get_me_question.asp bank form" \
+    "$(median -H "Cookie: $cookie" \
+      "$base/get_me_question.asp?num=0&databank=1&level=4&subject=Arithmetic&section=q&question_type=na&userid=$id&diagnostic=")"
+  row "$kind: set_question.asp, durable" "$(median -s "$(write_script "$base")" "$base/")"
+done
