@@ -35,9 +35,8 @@ void logSqlError(const char *what, const QSqlError &error)
 // inside a transaction and rely on no other writer coming in between.
 constexpr int writeLockKey = 0x0A7A;
 
-// postgresql://user:password@host:port/database?key=value&...: the parts
-// Qt asks for separately, and every query key passed on to libpq as it
-// stands (host=/run/postgresql names a socket folder, sslmode=require).
+} // namespace
+
 void configurePostgres(QSqlDatabase &db, const QString &location)
 {
     const QUrl url(location);
@@ -56,8 +55,6 @@ void configurePostgres(QSqlDatabase &db, const QString &location)
     }
     db.setConnectOptions(options.join(QLatin1Char(';')));
 }
-
-} // namespace
 
 namespace {
 

@@ -32,6 +32,12 @@ private:
     QStringList m_names;
 };
 
+// Sets up a PostgreSQL connection from postgresql://user:password@host:port/
+// database?key=value&...: the parts Qt asks for separately, and every query
+// key passed on to libpq as it stands (host=/run/postgresql names a socket
+// folder, sslmode=require).
+void configurePostgres(QSqlDatabase &db, const QString &location);
+
 // Prepares, binds every value as a parameter and runs one statement.
 // Failures are logged with the statement but never with the values.
 std::optional<QSqlQuery> runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});

@@ -1,5 +1,6 @@
 #include "support/ServiceFixture.h"
 
+#include "storage/database.h"
 #include "storage/storage_url.h"
 
 #include <QCryptographicHash>
@@ -170,21 +171,7 @@ QString postgresUrl(const QString &database)
 QSqlDatabase openPostgres(const QString &connectionName, const QString &database)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
-    const QUrl url(postgresServer());
-    db.setHostName(url.host());
-    if (url.port() > 0)
-        db.setPort(url.port());
-    db.setUserName(url.userName());
-    db.setPassword(url.password());
-    db.setDatabaseName(database);
-    QStringList options;
-    for (const auto &[key, value] : QUrlQuery(url).queryItems(QUrl::FullyDecoded)) {
-        if (key == QLatin1String("host"))
-            db.setHostName(value);
-        else
-            options << key + QLatin1Char('=') + value;
-    }
-    db.setConnectOptions(options.join(QLatin1Char(';')));
+    configurePostgres(db, postgresUrl(database));
     if (!db.open())
         qWarning("test database %s: %s", qPrintable(database), qPrintable(db.lastError().text()));
     return db;
