@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <map>
+#include <memory>
 #include <mutex>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -170,10 +172,27 @@ std::optional<QSqlQuery> runSql(const QSqlDatabase &db, const QString &sql, cons
 // upgraded at its first write, and in WAL mode an upgrade that meets another
 // writer fails at once with SQLITE_BUSY, which the busy time-out does not
 // cover. BEGIN IMMEDIATE takes the write lock up front and waits for it.
+namespace {
+
+// One lock per database file, shared by the file's connections in this process.
+std::mutex &writerLock(const QString &file)
+{
+    static std::mutex registryLock;
+    static std::map<QString, std::unique_ptr<std::mutex>> locks;
+    const std::lock_guard<std::mutex> guard(registryLock);
+    std::unique_ptr<std::mutex> &lock = locks[file];
+    if (!lock)
+        lock = std::make_unique<std::mutex>();
+    return *lock;
+}
+
+} // namespace
+
 Transaction::Transaction(QSqlDatabase db)
     : m_db(std::move(db))
 {
     if (m_db.driverName() == QLatin1String("QSQLITE")) {
+        m_writer = std::unique_lock<std::mutex>(writerLock(m_db.databaseName()));
         m_begun = runSql(m_db, QStringLiteral("BEGIN IMMEDIATE")).has_value();
         return;
     }
@@ -195,5 +214,7 @@ bool Transaction::commit()
     if (!m_begun || m_done)
         return false;
     m_done = runSql(m_db, QStringLiteral("COMMIT")).has_value();
+    if (m_done && m_writer.owns_lock())
+        m_writer.unlock();
     return m_done;
 }

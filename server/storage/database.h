@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <mutex>
 #include <optional>
 
 // Hands out one Qt SQL connection per thread: a connection may only be used by
@@ -56,6 +57,9 @@ public:
 
 private:
     QSqlDatabase m_db;
+    // SQLite: this process's writers to the file queue here rather than in
+    // SQLite's busy handler, which sleeps in steps of up to 100 ms.
+    std::unique_lock<std::mutex> m_writer;
     bool m_begun = false;
     bool m_done = false;
 };
