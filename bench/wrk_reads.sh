@@ -44,6 +44,7 @@ http {
 CONF
 nginx -c "$work/nginx.conf" -p "$work" &
 pids+=($!)
+for _ in $(seq 1 200); do curl -sf "http://127.0.0.1:$nginx_port/static.txt" >/dev/null && break; sleep 0.05; done
 
 # A run of wrk: "requests/s p99-in-ms".
 measure() {
@@ -60,13 +61,17 @@ measure() {
   echo "$rps $p99"
 }
 
-# The median run of ROUNDS, by requests a second.
+# The median run of ROUNDS, by requests a second, after a second of warming
+# up (the service's worker threads open their database connections then).
 median() {
   local runs=()
+  wrk -t2 -c32 -d1s "$@" >/dev/null
   for _ in $(seq 1 "$rounds"); do runs+=("$(measure "$@")"); done
   printf '%s\n' "${runs[@]}" | sort -n | sed -n "$(( (rounds + 1) / 2 ))p"
 }
 
+# Starts a service on storage and sets base to its address. (Not run in a
+# command substitution: the service's pid must reach pids for the clean-up.)
 start_service() { # storage
   local port out
   port="$(free_port)"
@@ -76,7 +81,7 @@ start_service() { # storage
   pids+=($!)
   for _ in $(seq 1 200); do grep -q listening "$out" && break; sleep 0.05; done
   grep -q listening "$out" || { cat "$out" >&2; exit 1; }
-  echo "http://127.0.0.1:$port"
+  base="http://127.0.0.1:$port"
 }
 
 # Signs in (registering first) and prints "cookie userid".
@@ -146,7 +151,7 @@ row "nginx, 435-byte static file" "$nginx_result"
 bash "$root/tests/support/postgres_cluster" start "$work/pg" durable >/dev/null
 for storage in "sqlite:$work/orax.db" "postgresql://orax@/postgres?host=$work/pg"; do
   kind="${storage%%:*}"
-  base="$(start_service "$storage")"
+  start_service "$storage"
   read -r cookie id <<<"$(sign_in "$base" reader)"
   row "$kind: get_me_question.asp by number" \
     "$(median -H "Cookie: $cookie" "$base/get_me_question.asp?num=1001&userid=$id")"

@@ -1,6 +1,8 @@
 #include "http/script_router.h"
 
 #include "http/script_request.h"
+#include "http/service_error.h"
+#include "storage/storage.h"
 
 #include <httplib.h>
 
@@ -9,7 +11,15 @@ namespace {
 httplib::Server::Handler withScriptRequest(Storage &storage, ScriptHandler handler)
 {
     return [&storage, handler = std::move(handler)](const httplib::Request &request, httplib::Response &response) {
-        handler(ScriptRequest(request, storage), response);
+        {
+            const StatementScope statements;
+            handler(ScriptRequest(request, storage), response);
+        }
+        // Nothing the request changed is acknowledged before it is on disk.
+        if (!storage.settle()) {
+            response = httplib::Response();
+            replyError(response, ServiceError::Storage, ReplyKind::Script);
+        }
     };
 }
 

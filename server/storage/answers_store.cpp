@@ -77,33 +77,40 @@ bool continueAnswer(const QSqlDatabase &db, const StoredAnswer &answer, const An
 
 Outcome<PieceStored> AnswersStore::store(const AnswerPiece &piece)
 {
-    const auto db = m_database.connection();
-    if (!db)
+    // Decided inside the shared transaction; returning false undoes what was written.
+    Outcome<PieceStored> outcome = ServiceError::Storage;
+    const bool committed = m_database.write([&](const QSqlDatabase &db) {
+        const auto found = findAnswer(db, piece);
+        if (!found)
+            return false;
+        const std::optional<StoredAnswer> &answer = *found;
+        if (!piece.continues) {
+            if (answer && answer->pieces == 1 && answer->lastPiece == piece.received) {
+                outcome = PieceStored::Repeated;
+                return false;
+            }
+            if (answer) {
+                outcome = ServiceError::BadRequest;
+                return false;
+            }
+            if (!startAnswer(db, piece))
+                return false;
+        } else {
+            if (!answer) {
+                outcome = ServiceError::BadRequest;
+                return false;
+            }
+            if (answer->pieces > 1 && answer->lastPiece == piece.received) {
+                outcome = PieceStored::Repeated;
+                return false;
+            }
+            if (!continueAnswer(db, *answer, piece))
+                return false;
+        }
+        outcome = PieceStored::Stored;
+        return true;
+    });
+    if (!committed)
         return ServiceError::Storage;
-    Transaction transaction(*db);
-    if (!transaction.begun())
-        return ServiceError::Storage;
-    const auto found = findAnswer(*db, piece);
-    if (!found)
-        return ServiceError::Storage;
-    const std::optional<StoredAnswer> &answer = *found;
-
-    if (!piece.continues) {
-        if (answer && answer->pieces == 1 && answer->lastPiece == piece.received)
-            return PieceStored::Repeated;
-        if (answer)
-            return ServiceError::BadRequest;
-        if (!startAnswer(*db, piece))
-            return ServiceError::Storage;
-    } else {
-        if (!answer)
-            return ServiceError::BadRequest;
-        if (answer->pieces > 1 && answer->lastPiece == piece.received)
-            return PieceStored::Repeated;
-        if (!continueAnswer(*db, *answer, piece))
-            return ServiceError::Storage;
-    }
-    if (!transaction.commit())
-        return ServiceError::Storage;
-    return PieceStored::Stored;
+    return outcome;
 }

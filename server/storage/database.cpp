@@ -4,6 +4,9 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <map>
 #include <memory>
 #include <mutex>
@@ -11,6 +14,9 @@
 #include <QSqlError>
 #include <QUrl>
 #include <QUrlQuery>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -76,20 +82,54 @@ void configureSqliteLibrary()
 
 } // namespace
 
+namespace {
+
+struct KeptStatement {
+    QSqlQuery query;
+    bool prepared = false;
+    int scope = 0; // the scope that last ran it; 0 when finished and free
+};
+
+// The statements this thread keeps, by connection name and then by SQL.
+struct KeptStatements {
+    int openScopes = 0;
+    std::map<QString, std::map<QString, KeptStatement>> byConnection;
+
+    // Finishes the statements run in scope `from` or deeper.
+    void finish(int from)
+    {
+        for (auto &[connection, statements] : byConnection)
+            for (auto &[sql, kept] : statements)
+                if (kept.scope >= from) {
+                    kept.query.finish();
+                    kept.scope = 0;
+                }
+    }
+};
+
+thread_local KeptStatements keptStatements;
+
+} // namespace
+
 Database::Database(StorageUrl url)
     : m_url(std::move(url))
     , m_namePrefix(QStringLiteral("orax-%1-").arg(nextDatabaseSerial.fetchAndAddRelaxed(1)))
 {
-    if (m_url.kind == StorageUrl::Kind::Sqlite)
+    if (m_url.kind == StorageUrl::Kind::Sqlite) {
         configureSqliteLibrary();
+        m_logSync.emplace(m_url.location + QStringLiteral("-wal"));
+    }
 }
 
 Database::~Database()
 {
-    // Worker threads have ended by now; dropping the registrations closes the files.
+    // Worker threads have ended by now, and their kept statements with them;
+    // this thread's go before the registrations, whose removal closes the files.
     const QMutexLocker locker(&m_namesLock);
-    for (const QString &name : std::as_const(m_names))
+    for (const QString &name : std::as_const(m_names)) {
+        keptStatements.byConnection.erase(name);
         QSqlDatabase::removeDatabase(name);
+    }
 }
 
 std::optional<QSqlDatabase> Database::connection()
@@ -134,37 +174,245 @@ QSqlDatabase Database::openConnection(const QString &name)
         return db;
     }
     // Readers then never wait for the writer, which matters with many workers.
-    // Every commit reaches the disk before it returns: an answer acknowledged
-    // with "QUESOK" must outlive a crash or a power cut.
-    if (!runSql(db, QStringLiteral("PRAGMA journal_mode=WAL")) || !runSql(db, QStringLiteral("PRAGMA synchronous=FULL"))
+    // A commit is written to the log but not synced (settle() syncs for many
+    // commits at once): an answer acknowledged with "QUESOK" must outlive a
+    // crash or a power cut, and is acknowledged only once settled.
+    if (!runSql(db, QStringLiteral("PRAGMA journal_mode=WAL")) || !runSql(db, QStringLiteral("PRAGMA synchronous=NORMAL"))
         || !runSql(db, QStringLiteral("PRAGMA foreign_keys=ON")))
         db.close();
     return db;
 }
 
-std::optional<QSqlQuery> runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+bool Database::settle()
+{
+    if (!m_logSync)
+        return true;
+    const std::optional<QSqlDatabase> db = connection();
+    return db && settle(*db);
+}
+
+bool Database::settle(const QSqlDatabase &db)
+{
+    if (!m_logSync)
+        return true;
+    const QVariant handle = db.driver()->handle();
+    sqlite3 *const sqlite = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+    if (!sqlite)
+        return false;
+    // Changes counted per connection: unchanged since the last look means
+    // this thread has nothing of its own waiting for the disk.
+    thread_local std::map<QString, sqlite3_int64> changesSeen;
+    const sqlite3_int64 changes = sqlite3_total_changes64(sqlite);
+    sqlite3_int64 &seen = changesSeen[db.connectionName()];
+    if (changes == seen)
+        return true;
+    seen = changes;
+    return m_logSync->waitDurable();
+}
+
+namespace {
+
+// The most changes one transaction takes; more wait for the next one.
+constexpr size_t writeGroupLimit = 256;
+
+} // namespace
+
+bool Database::write(const std::function<bool(const QSqlDatabase &)> &change)
+{
+    PendingWrite mine;
+    mine.change = &change;
+    std::unique_lock<std::mutex> lock(m_writesLock);
+    m_writes.push_back(&mine);
+    while (!mine.finished) {
+        // A change taken into a group waits for that group to finish.
+        if (m_writing || mine.taken) {
+            m_writesDone.wait(lock);
+            continue;
+        }
+        m_writing = true;
+        const size_t taken = std::min(m_writes.size(), writeGroupLimit);
+        std::vector<PendingWrite *> group(m_writes.begin(), m_writes.begin() + ptrdiff_t(taken));
+        m_writes.erase(m_writes.begin(), m_writes.begin() + ptrdiff_t(taken));
+        for (PendingWrite *write : group)
+            write->taken = true;
+        lock.unlock();
+        const std::optional<QSqlDatabase> db = connection();
+        bool committed = db && runWrites(*db, group);
+        // The next group may begin while this one's commit goes to the disk.
+        lock.lock();
+        m_writing = false;
+        m_writesDone.notify_all();
+        lock.unlock();
+        committed = committed && settle(*db);
+        lock.lock();
+        for (PendingWrite *write : group) {
+            write->committed = committed;
+            write->finished = true;
+        }
+        m_writesDone.notify_all();
+    }
+    return mine.committed;
+}
+
+bool Database::runWrites(const QSqlDatabase &db, const std::vector<PendingWrite *> &group)
+{
+    Transaction transaction(db);
+    if (!transaction.begun())
+        return false;
+    const QString savepoint = QStringLiteral("SAVEPOINT one_change");
+    const QString keep = QStringLiteral("RELEASE SAVEPOINT one_change");
+    const QString undo = QStringLiteral("ROLLBACK TO SAVEPOINT one_change");
+    for (PendingWrite *write : group) {
+        if (!runSql(db, savepoint))
+            return false;
+        bool kept = false;
+        {
+            const StatementScope statements;
+            kept = (*write->change)(db);
+        }
+        if (!kept && !runSql(db, undo))
+            return false;
+        if (!runSql(db, keep))
+            return false;
+    }
+    return transaction.commit();
+}
+
+LogSync::LogSync(QString logFile)
+    : m_logFile(std::move(logFile))
+{
+}
+
+bool LogSync::waitDurable()
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    const uint64_t mine = ++m_commits;
+    while (m_durable < mine && !m_broken) {
+        if (m_notSyncedThrough >= mine)
+            return false;
+        if (m_syncing) {
+            m_synced.wait(lock);
+            continue;
+        }
+        // Everything committed up to now is in the log; one sync covers it all.
+        const uint64_t covered = m_commits;
+        m_syncing = true;
+        lock.unlock();
+        const Synced synced = syncLog();
+        lock.lock();
+        m_syncing = false;
+        if (synced == Synced::Yes)
+            m_durable = covered;
+        else if (synced == Synced::NotNow)
+            m_notSyncedThrough = covered;
+        else
+            m_broken = true;
+        m_synced.notify_all();
+    }
+    return !m_broken;
+}
+
+LogSync::Synced LogSync::syncLog()
+{
+    // fdatasync() flushes the file, whichever descriptor names it. The log is
+    // opened anew each time, as SQLite may remove it when its last
+    // connection closes and create it again later.
+    QByteArray path = m_logFile.toLocal8Bit();
+    int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) {
+        // No log (a database not in WAL mode): the change went to the file itself.
+        path.chop(int(qstrlen("-wal")));
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    }
+    if (fd < 0) {
+        qWarning("orax-service: cannot open %s to sync it: %s", path.constData(), std::strerror(errno));
+        return Synced::NotNow;
+    }
+    const bool synced = ::fdatasync(fd) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (synced)
+        return Synced::Yes;
+    // After a failed sync the kernel may have dropped the pages it could not
+    // write, and a later sync would report success without them: from here
+    // on no change can be acknowledged as stored.
+    qWarning("orax-service: cannot sync %s, no further change will be acknowledged: %s", path.constData(),
+             std::strerror(error));
+    return Synced::Lost;
+}
+
+namespace {
+
+bool execute(QSqlQuery &query, const QString &sql, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!query.exec()) {
+        qWarning("orax-service: \"%s\" failed: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+        return false;
+    }
+    return true;
+}
+
+std::optional<QSqlQuery> prepared(const QSqlDatabase &db, const QString &sql)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
+    if (!query.prepare(sql)) {
+        qWarning("orax-service: cannot prepare \"%s\": %s", qPrintable(sql), qPrintable(query.lastError().text()));
+        return std::nullopt;
+    }
+    return query;
+}
+
+} // namespace
+
+StatementScope::StatementScope()
+{
+    ++keptStatements.openScopes;
+}
+
+StatementScope::~StatementScope()
+{
+    keptStatements.finish(keptStatements.openScopes);
+    --keptStatements.openScopes;
+}
+
+std::optional<QSqlQuery> runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
     // PostgreSQL prepares only queries and data changes, not schema changes
     // or transaction control, so a statement without values runs as it is.
     if (values.isEmpty()) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
         if (!query.exec(sql)) {
             qWarning("orax-service: \"%s\" failed: %s", qPrintable(sql), qPrintable(query.lastError().text()));
             return std::nullopt;
         }
         return query;
     }
-    if (!query.prepare(sql)) {
-        qWarning("orax-service: cannot prepare \"%s\": %s", qPrintable(sql), qPrintable(query.lastError().text()));
-        return std::nullopt;
+    const int scope = keptStatements.openScopes;
+    if (scope > 0) {
+        KeptStatement &kept = keptStatements.byConnection[db.connectionName()][sql];
+        // A statement still in use (a nested run of the same SQL) is not
+        // taken from under its reader; this run prepares one of its own.
+        if (kept.scope == 0) {
+            if (!kept.prepared) {
+                std::optional<QSqlQuery> query = prepared(db, sql);
+                if (!query)
+                    return std::nullopt;
+                kept.query = *query;
+                kept.prepared = true;
+            }
+            kept.scope = scope;
+            if (!execute(kept.query, sql, values))
+                return std::nullopt;
+            return kept.query;
+        }
     }
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (!query.exec()) {
-        qWarning("orax-service: \"%s\" failed: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+    std::optional<QSqlQuery> query = prepared(db, sql);
+    if (!query || !execute(*query, sql, values))
         return std::nullopt;
-    }
     return query;
 }
 
@@ -191,6 +439,15 @@ std::mutex &writerLock(const QString &file)
 Transaction::Transaction(QSqlDatabase db)
     : m_db(std::move(db))
 {
+    // A kept statement left unfinished would hold an old read, on which
+    // SQLite cannot begin a write.
+    const auto kept = keptStatements.byConnection.find(m_db.connectionName());
+    if (kept != keptStatements.byConnection.end())
+        for (auto &[sql, statement] : kept->second)
+            if (statement.scope > 0) {
+                statement.query.finish();
+                statement.scope = 0;
+            }
     if (m_db.driverName() == QLatin1String("QSQLITE")) {
         m_writer = std::unique_lock<std::mutex>(writerLock(m_db.databaseName()));
         m_begun = runSql(m_db, QStringLiteral("BEGIN IMMEDIATE")).has_value();

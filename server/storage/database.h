@@ -8,8 +8,42 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <mutex>
 #include <optional>
+#include <vector>
+
+// Makes SQLite commits durable in groups. Commits run with synchronous=NORMAL,
+// which writes them to the write-ahead log without syncing it; before a reply
+// that acknowledges a change leaves, its thread waits here until the log has
+// been synced past its commit. One waiting thread syncs the log for every
+// commit made so far while the others wait, so commits that arrive together
+// share one fdatasync instead of paying for one each.
+class LogSync final {
+public:
+    explicit LogSync(QString logFile);
+    // Returns once every commit that finished before the call is on disk;
+    // false when the log cannot be synced.
+    bool waitDurable();
+
+private:
+    enum class Synced { Yes, NotNow, Lost };
+    Synced syncLog();
+
+    QString m_logFile;
+    std::mutex m_lock;
+    std::condition_variable m_synced;
+    uint64_t m_commits = 0;
+    uint64_t m_durable = 0;
+    // Commits up to here were in a round that could not sync (the log could
+    // not be opened); their waiters fail, later ones try again.
+    uint64_t m_notSyncedThrough = 0;
+    bool m_syncing = false;
+    bool m_broken = false;
+};
 
 // Hands out one Qt SQL connection per thread: a connection may only be used by
 // the thread that opened it, and the HTTP front answers on many threads.
@@ -23,14 +57,42 @@ public:
     // This thread's connection, opened on first use; empty when it cannot be opened.
     std::optional<QSqlDatabase> connection();
     StorageUrl::Kind kind() const { return m_url.kind; }
+    // Waits until what this thread's connection has changed is on disk; false
+    // when that cannot be made sure. PostgreSQL commits are durable already.
+    bool settle();
+
+    // Runs change in a write transaction shared with the changes other threads
+    // hand in at the same moment, and returns once that transaction is
+    // committed and on disk (true) or has failed (false). One of the waiting
+    // threads runs the whole group on its connection, each change behind a
+    // savepoint: change returns false to undo its own part, which leaves the
+    // others' alone. Many small writes then share one commit and one sync
+    // instead of queueing for the write lock one by one.
+    bool write(const std::function<bool(const QSqlDatabase &)> &change);
 
 private:
+    struct PendingWrite {
+        const std::function<bool(const QSqlDatabase &)> *change = nullptr;
+        bool taken = false; // into a group
+        bool finished = false;
+        bool committed = false;
+    };
+    // Begins, runs the group's changes and commits; the sync is left to settle().
+    bool runWrites(const QSqlDatabase &db, const std::vector<PendingWrite *> &group);
+    bool settle(const QSqlDatabase &db);
+
     QSqlDatabase openConnection(const QString &name);
 
     StorageUrl m_url;
     QString m_namePrefix;
     QMutex m_namesLock;
     QStringList m_names;
+    std::optional<LogSync> m_logSync;
+
+    std::mutex m_writesLock;
+    std::condition_variable m_writesDone;
+    std::deque<PendingWrite *> m_writes;
+    bool m_writing = false; // a thread is running a group
 };
 
 // Sets up a PostgreSQL connection from postgresql://user:password@host:port/
@@ -41,7 +103,22 @@ void configurePostgres(QSqlDatabase &db, const QString &location);
 
 // Prepares, binds every value as a parameter and runs one statement.
 // Failures are logged with the statement but never with the values.
+// Inside a StatementScope the prepared statement is kept for the next run of
+// the same SQL on the same connection.
 std::optional<QSqlQuery> runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+
+// While one is open on a thread, the statements runSql prepares there are kept
+// and prepared only once per connection; when it closes, the statements run
+// within it are finished, so none goes on holding a read. A query must not be
+// read on across the start of a write transaction, which finishes them all.
+// Scopes nest: an inner one finishes only what ran inside it.
+class StatementScope final {
+public:
+    StatementScope();
+    ~StatementScope();
+    StatementScope(const StatementScope &) = delete;
+    StatementScope &operator=(const StatementScope &) = delete;
+};
 
 // A write transaction: takes the write lock when it begins (waiting up to the
 // busy time-out for another writer), and rolls back unless commit() succeeded.

@@ -47,6 +47,9 @@ public:
     CardsStore cards();
     GamesStore games();
 
+    // Waits until what this thread changed is on disk (see Database::settle).
+    bool settle() { return m_database.settle(); }
+
 private:
     explicit Storage(const StorageUrl &url);
 

@@ -1,0 +1,181 @@
+// The storage's shared write transactions and kept statements, on the
+// database the suite runs against (SQLite, or PostgreSQL when configured).
+
+#include "support/ServiceFixture.h"
+#include "storage/database.h"
+#include "storage/storage_url.h"
+
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class DatabaseTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void groupedWritesKeepOnlyWhatEachChangeKept();
+    void nestedRunOfTheSameStatementReadsItsOwnRows();
+    void closedScopeLeavesNoOldReadBehind();
+    void transactionBeginsAfterAnUnfinishedKeptRead();
+    void logSyncFailsOnlyTheRoundThatCouldNotOpenTheLog();
+
+private:
+    // Adds a row through another thread's connection; true when it is stored.
+    bool insertElsewhere(int id, int owner);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Database> m_database;
+};
+
+void DatabaseTest::init()
+{
+    const QString path = m_dir.filePath(QStringLiteral("db-%1.sqlite").arg(QTest::currentTestFunction()));
+    const std::optional<StorageUrl> url = parseStorageUrl(testStorageUrl(path));
+    QVERIFY(url);
+    m_database = std::make_unique<Database>(*url);
+    const auto db = m_database->connection();
+    QVERIFY(db);
+    QVERIFY(runSql(*db, QStringLiteral("DROP TABLE IF EXISTS items")));
+    QVERIFY(runSql(*db, QStringLiteral("CREATE TABLE items (id INTEGER PRIMARY KEY, owner INTEGER NOT NULL)")));
+    for (int id = 1; id <= 3; ++id)
+        QVERIFY(runSql(*db, QStringLiteral("INSERT INTO items (id, owner) VALUES (?, 0)"), {id}));
+}
+
+void DatabaseTest::cleanup()
+{
+    m_database.reset();
+}
+
+void DatabaseTest::groupedWritesKeepOnlyWhatEachChangeKept()
+{
+    // Many threads hand in changes at once, so they are run in groups. Every
+    // fifth change inserts and then asks to be undone: only its own row goes.
+    constexpr int threads = 12;
+    constexpr int changesEach = 40;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threads; ++t)
+        writers.emplace_back([&, t] {
+            for (int c = 0; c < changesEach; ++c) {
+                const int id = 1000 + t * changesEach + c;
+                const bool keep = id % 5 != 0;
+                const bool committed = m_database->write([&](const QSqlDatabase &db) {
+                    return runSql(db, QStringLiteral("INSERT INTO items (id, owner) VALUES (?, ?)"), {id, t + 1})
+                        && keep;
+                });
+                if (!committed)
+                    ++failures;
+            }
+        });
+    for (std::thread &writer : writers)
+        writer.join();
+    QCOMPARE(failures.load(), 0);
+
+    const auto db = m_database->connection();
+    QVERIFY(db);
+    auto count = runSql(*db, QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN id % 5 = 0 THEN 1 ELSE 0 END) FROM items"
+                                            " WHERE id >= ?"),
+                        {1000});
+    QVERIFY(count && count->next());
+    QCOMPARE(count->value(0).toInt(), threads * changesEach * 4 / 5);
+    QCOMPARE(count->value(1).toInt(), 0);
+}
+
+void DatabaseTest::nestedRunOfTheSameStatementReadsItsOwnRows()
+{
+    if (testingOnPostgres())
+        QSKIP("A PostgreSQL connection streams one forward-only result at a time; the stores never nest reads.");
+    const auto db = m_database->connection();
+    QVERIFY(db);
+    const StatementScope scope;
+    const QString sql = QStringLiteral("SELECT id FROM items WHERE owner = ? ORDER BY id");
+    auto outer = runSql(*db, sql, {0});
+    QVERIFY(outer);
+    QList<int> outerIds;
+    QList<int> innerIds;
+    while (outer->next()) {
+        outerIds << outer->value(0).toInt();
+        auto inner = runSql(*db, sql, {0});
+        QVERIFY(inner);
+        while (inner->next())
+            innerIds << inner->value(0).toInt();
+    }
+    QCOMPARE(outerIds, (QList<int>{1, 2, 3}));
+    QCOMPARE(innerIds, (QList<int>{1, 2, 3, 1, 2, 3, 1, 2, 3}));
+}
+
+bool DatabaseTest::insertElsewhere(int id, int owner)
+{
+    bool stored = false;
+    std::thread([&] {
+        const auto other = m_database->connection();
+        stored = other && runSql(*other, QStringLiteral("INSERT INTO items (id, owner) VALUES (?, ?)"), {id, owner})
+            && m_database->settle();
+    }).join();
+    return stored;
+}
+
+void DatabaseTest::closedScopeLeavesNoOldReadBehind()
+{
+    const auto db = m_database->connection();
+    QVERIFY(db);
+    {
+        const StatementScope scope;
+        auto partly = runSql(*db, QStringLiteral("SELECT id FROM items WHERE owner = ?"), {0});
+        QVERIFY(partly && partly->next()); // two rows left unread
+    }
+    // Another connection adds a row; this one must see it at once.
+    QVERIFY(insertElsewhere(50, 7));
+    auto count = runSql(*db, QStringLiteral("SELECT COUNT(*) FROM items WHERE owner = ?"), {7});
+    QVERIFY(count && count->next());
+    QCOMPARE(count->value(0).toInt(), 1);
+}
+
+void DatabaseTest::transactionBeginsAfterAnUnfinishedKeptRead()
+{
+    const auto db = m_database->connection();
+    QVERIFY(db);
+    const StatementScope scope;
+    auto partly = runSql(*db, QStringLiteral("SELECT id FROM items WHERE owner = ?"), {0});
+    QVERIFY(partly && partly->next());
+    QVERIFY(insertElsewhere(60, 8));
+    // The unfinished read would pin an old snapshot, on which SQLite refuses to write.
+    Transaction transaction(*db);
+    QVERIFY(transaction.begun());
+    QVERIFY(runSql(*db, QStringLiteral("UPDATE items SET owner = ? WHERE id = ?"), {9, 60}));
+    QVERIFY(transaction.commit());
+    auto moved = runSql(*db, QStringLiteral("SELECT COUNT(*) FROM items WHERE owner = ?"), {9});
+    QVERIFY(moved && moved->next());
+    QCOMPARE(moved->value(0).toInt(), 1);
+}
+
+void DatabaseTest::logSyncFailsOnlyTheRoundThatCouldNotOpenTheLog()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("later"));
+    LogSync sync(folder + QStringLiteral("/orax.db-wal"));
+    QVERIFY(!sync.waitDurable()); // neither the log nor the file exists
+    QVERIFY(QDir().mkpath(folder));
+    QFile log(folder + QStringLiteral("/orax.db-wal"));
+    QVERIFY(log.open(QIODevice::WriteOnly));
+    log.write("frames");
+    log.close();
+    QVERIFY(sync.waitDurable());
+
+    std::vector<std::thread> waiters;
+    std::atomic<int> synced{0};
+    for (int i = 0; i < 8; ++i)
+        waiters.emplace_back([&] { synced += sync.waitDurable() ? 1 : 0; });
+    for (std::thread &waiter : waiters)
+        waiter.join();
+    QCOMPARE(synced.load(), 8);
+}
+
+QTEST_GUILESS_MAIN(DatabaseTest)
+#include "tst_server_database.moc"
