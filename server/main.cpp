@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdio>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <thread>
 
 namespace {
@@ -35,6 +36,17 @@ sigset_t stopSignals()
     sigaddset(&stopSet, SIGINT);
     sigaddset(&stopSet, SIGTERM);
     return stopSet;
+}
+
+// Each open connection is a descriptor; the usual soft limit of 1024 would
+// turn clients away long before memory or threads run short.
+void allowManyConnections()
+{
+    rlimit files{};
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
 }
 
 // The operator's view of mail that has not gone out: one line per mail,
@@ -82,6 +94,7 @@ int main(int argc, char *argv[])
 
     const sigset_t stopSet = stopSignals();
     pthread_sigmask(SIG_BLOCK, &stopSet, nullptr);
+    allowManyConnections();
 
     OraxService service(*parsed.options);
     if (const auto error = service.prepare()) {

@@ -47,7 +47,7 @@ void replyInternalError(const httplib::Request &request, httplib::Response &resp
 
 OraxService::OraxService(ServiceOptions options)
     : m_options(std::move(options))
-    , m_server(std::make_unique<ScriptServer>())
+    , m_server(std::make_unique<ScriptServer>(size_t(m_options.threads)))
 {
 }
 
@@ -84,6 +84,7 @@ std::optional<QString> OraxService::prepare()
     if (m_port < 0)
         return QStringLiteral("cannot listen on %1 (is the port in use?)")
             .arg(serviceAddress(m_options.host, m_options.port));
+    m_server->widenBacklog();
     return std::nullopt;
 }
 
@@ -112,8 +113,6 @@ void OraxService::configureServer()
     // library's default of 5 made every fifth request pay for a new
     // connection); an idle one is closed after the keep-alive time-out.
     m_server->set_keep_alive_max_count(keepAliveRequests);
-    const size_t threads = size_t(m_options.threads);
-    m_server->new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     m_server->set_exception_handler(replyInternalError);
     m_server->set_payload_max_length(maxRequestBody);
 

@@ -75,7 +75,7 @@ OptionsResult parseServiceOptions(const QStringList &arguments)
                                       QStringLiteral("Create this account when it does not exist yet."),
                                       QStringLiteral("NAME:PASSWORD"));
     const QCommandLineOption threads(QStringLiteral("threads"),
-                                     QStringLiteral("Worker threads; each open connection holds one."),
+                                     QStringLiteral("Worker threads that answer requests; connections between requests hold none."),
                                      QStringLiteral("N"), QStringLiteral("64"));
     const QCommandLineOption smtp(QStringLiteral("smtp"),
                                   QStringLiteral("SMTP relay that delivers tell-a-friend mail; without it mail stays "

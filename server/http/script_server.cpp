@@ -1,22 +1,50 @@
 #include "http/script_server.h"
 
+#include <fcntl.h>
 #include <netdb.h>
 #include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 // What the compiled library takes as a request line, line end included.
 constexpr size_t libraryLineLimit = CPPHTTPLIB_REQUEST_URI_MAX_LENGTH;
-// How often a connection waiting for its next request looks whether the server is stopping.
-constexpr int idleSliceMs = 50;
 constexpr size_t receiveChunk = 16 * 1024;
+// The most a request's head may take besides its request line; a longer
+// head goes to the library, which refuses it.
+constexpr size_t maxHeaderBytes = 64 * 1024;
+// How long a client may take to send a whole request once it has begun.
+constexpr auto requestTime = std::chrono::seconds(10);
+// How long a worker waits for the next request on a connection it has just
+// answered before handing the connection back to the loop: a client that
+// sends request after request (a proxy, a benchmark) is then answered
+// without a trip through the loop. Only done while a quarter of the workers
+// are free, so new requests always find one.
+constexpr int lingerMs = 20;
+constexpr size_t freeWorkersToLinger = 4; // one in this many
+// How often the loop looks for connections past their time.
+constexpr auto sweepEvery = std::chrono::milliseconds(250);
 // Replies are gathered and sent in one piece; a larger one (a picture) goes
 // out as it is written, in pieces of about this size.
 constexpr size_t sendChunk = 64 * 1024;
@@ -177,6 +205,50 @@ public:
         }
     }
 
+    enum class Received { Some, Nothing, Closed };
+
+    // Reads what has arrived without waiting, up to `limit` bytes buffered.
+    Received receiveArrived(size_t limit)
+    {
+        bool some = false;
+        while (buffered() < limit) {
+            compact();
+            const ssize_t received = receiveInto(MSG_DONTWAIT);
+            if (received == 0)
+                return Received::Closed;
+            if (received < 0)
+                return errno == EAGAIN || errno == EWOULDBLOCK ? (some ? Received::Some : Received::Nothing)
+                                                               : Received::Closed;
+            some = true;
+            // Less than asked for: the socket is most likely empty, which
+            // another receive would only confirm.
+            if (size_t(received) < receiveChunk)
+                break;
+        }
+        return Received::Some;
+    }
+
+    // Whether a whole request is buffered: its head and as much body as its
+    // Content-Length announces (up to bodyLimit; a larger one is the
+    // library's to refuse). A body of another kind is read by the library.
+    bool requestBuffered(size_t bodyLimit) const
+    {
+        const std::string_view pending(m_buffer.data() + m_offset, buffered());
+        size_t headEnd = pending.find("\r\n\r\n");
+        size_t separator = 4;
+        if (const size_t bare = pending.find("\n\n"); bare < headEnd) {
+            headEnd = bare;
+            separator = 2;
+        }
+        if (headEnd == std::string_view::npos)
+            return false;
+        const std::string_view head = pending.substr(0, headEnd);
+        const std::optional<size_t> length = contentLength(head);
+        if (!length || *length > bodyLimit)
+            return true;
+        return pending.size() - headEnd - separator >= *length;
+    }
+
     // Puts bytes back in front of what is still to be read.
     void unread(const std::string &bytes)
     {
@@ -198,19 +270,63 @@ public:
     }
 
 private:
+    // The announced body length of a head, when it names one.
+    static std::optional<size_t> contentLength(std::string_view head)
+    {
+        static constexpr std::string_view name = "content-length:";
+        // Most requests are GETs without a body: look closer only when the
+        // name's tail is there in either usual case.
+        if (head.find("ength:") == std::string_view::npos && head.find("ENGTH:") == std::string_view::npos)
+            return std::nullopt;
+        for (size_t lineStart = head.find('\n'); lineStart != std::string_view::npos;
+             lineStart = head.find('\n', lineStart + 1)) {
+            const std::string_view line = head.substr(lineStart + 1, name.size());
+            if (line.size() == name.size()
+                && std::equal(line.begin(), line.end(), name.begin(),
+                              [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; })) {
+                size_t at = lineStart + 1 + name.size();
+                while (at < head.size() && (head[at] == ' ' || head[at] == '\t'))
+                    ++at;
+                size_t value = 0;
+                bool digits = false;
+                while (at < head.size() && head[at] >= '0' && head[at] <= '9' && value < (size_t(1) << 40)) {
+                    value = value * 10 + size_t(head[at++] - '0');
+                    digits = true;
+                }
+                if (digits)
+                    return value;
+            }
+        }
+        return std::nullopt;
+    }
+
+    // One receive appended to the buffer (through a chunk on the stack, as
+    // growing the buffer first would clear every byte of it).
+    ssize_t receiveInto(int flags)
+    {
+        char chunk[receiveChunk];
+        const ssize_t received = receive(m_sock, chunk, sizeof chunk, flags);
+        if (received > 0)
+            m_buffer.append(chunk, size_t(received));
+        return received;
+    }
+
+    // Drops what has been read from the front of the buffer.
+    void compact()
+    {
+        if (m_offset == 0)
+            return;
+        m_buffer.erase(0, m_offset);
+        m_offset = 0;
+    }
+
     // One receive into the buffer; 0 when the peer closed, -1 on error or time-out.
     ssize_t fill()
     {
         if (pollFor(m_sock, POLLIN, m_readTimeoutMs) <= 0)
             return -1;
-        if (m_offset > 0 && m_offset == m_buffer.size()) {
-            m_buffer.clear();
-            m_offset = 0;
-        }
-        const size_t before = m_buffer.size();
-        m_buffer.resize(before + receiveChunk);
-        const ssize_t received = receive(m_sock, m_buffer.data() + before, receiveChunk, 0);
-        m_buffer.resize(before + size_t(std::max<ssize_t>(received, 0)));
+        compact();
+        const ssize_t received = receiveInto(0);
         return received;
     }
 
@@ -262,45 +378,368 @@ void refuseLongLine(ConnectionStream &stream)
 
 } // namespace
 
-bool ScriptServer::process_and_close_socket(socket_t sock)
-{
-    ConnectionStream stream(sock, milliseconds(read_timeout_sec_, read_timeout_usec_),
-                            milliseconds(write_timeout_sec_, write_timeout_usec_));
-    // Waits for the next request of a kept-alive connection, as the library
-    // does: not past its keep-alive time-out, and not once the server stops.
-    const auto nextRequestArrives = [&] {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(keep_alive_timeout_sec_);
-        while (svr_sock_ != INVALID_SOCKET && stream.buffered() == 0) {
-            const int ready = pollFor(sock, POLLIN, idleSliceMs);
-            if (ready != 0)
-                return ready > 0;
-            if (std::chrono::steady_clock::now() > giveUp)
-                return false;
-        }
-        return svr_sock_ != INVALID_SOCKET;
-    };
+// Watches the open connections between their requests and hands each whole
+// request to a small pool of worker threads.
+class ConnectionLoop final {
+public:
+    ConnectionLoop(ScriptServer &server, size_t workers);
+    ~ConnectionLoop();
+    ConnectionLoop(const ConnectionLoop &) = delete;
+    ConnectionLoop &operator=(const ConnectionLoop &) = delete;
 
-    bool answered = false;
-    for (size_t left = keep_alive_max_count_; left > 0 && nextRequestArrives(); --left) {
+    // Takes a newly accepted connection.
+    void adopt(socket_t sock);
+    // Closes every waiting connection and returns once the requests being
+    // answered have been.
+    void stop();
+
+private:
+    struct Connection {
+        Connection(socket_t sock, int readTimeoutMs, int writeTimeoutMs, size_t requests)
+            : stream(sock, readTimeoutMs, writeTimeoutMs)
+            , requestsLeft(requests)
+        {
+        }
+        ConnectionStream stream;
+        size_t requestsLeft;
+        Clock::time_point deadline{};
+        bool requestBegun = false; // part of the next request is in
+    };
+    using Owned = std::unique_ptr<Connection>;
+
+    void runLoop();
+    void place(Owned connection, Clock::time_point now);
+    void readArrived(Connection *connection, Clock::time_point now);
+    void unpark(Connection *connection);
+    void closeOverdue(Clock::time_point now);
+    void dispatch(Owned connection);
+    void runWorker();
+    // Answers the buffered requests; false when the connection is to close.
+    bool answer(Connection &connection);
+    // Waits a little for the next whole request; false when the peer closed.
+    bool linger(ConnectionStream &stream);
+    void giveBack(Owned connection);
+    static void close(Owned connection);
+
+    size_t headLimit() const { return ScriptServer::maxRequestLine + maxHeaderBytes; }
+    size_t bufferLimit() const { return headLimit() + m_server.payload_max_length_; }
+
+    ScriptServer &m_server;
+    int m_epoll = -1;
+    int m_wake = -1;
+    std::atomic<bool> m_stopping{false};
+    std::thread m_loopThread;
+    std::vector<std::thread> m_workers;
+
+    // Owned by the loop thread: the connections between requests.
+    std::unordered_map<Connection *, Owned> m_parked;
+
+    // Connections coming to the loop (new, or back from a worker).
+    std::mutex m_incomingLock;
+    std::vector<Owned> m_incoming;
+
+    // Connections with a whole request, waiting for a worker.
+    std::mutex m_readyLock;
+    std::condition_variable m_readyChanged;
+    std::deque<Owned> m_ready;
+    std::atomic<size_t> m_readyCount{0};
+    std::atomic<size_t> m_freeWorkers{0};
+};
+
+ConnectionLoop::ConnectionLoop(ScriptServer &server, size_t workers)
+    : m_server(server)
+    , m_epoll(::epoll_create1(EPOLL_CLOEXEC))
+    , m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+{
+    epoll_event wake{};
+    wake.events = EPOLLIN;
+    wake.data.ptr = nullptr;
+    ::epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wake, &wake);
+    m_loopThread = std::thread([this] { runLoop(); });
+    for (size_t i = 0; i < workers; ++i)
+        m_workers.emplace_back([this] { runWorker(); });
+}
+
+ConnectionLoop::~ConnectionLoop()
+{
+    stop();
+    ::close(m_wake);
+    ::close(m_epoll);
+}
+
+void ConnectionLoop::adopt(socket_t sock)
+{
+    ::fcntl(sock, F_SETFL, ::fcntl(sock, F_GETFL) | O_NONBLOCK);
+    auto connection = std::make_unique<Connection>(
+        sock, milliseconds(m_server.read_timeout_sec_, m_server.read_timeout_usec_),
+        milliseconds(m_server.write_timeout_sec_, m_server.write_timeout_usec_), m_server.keep_alive_max_count_);
+    giveBack(std::move(connection));
+}
+
+void ConnectionLoop::stop()
+{
+    if (m_stopping.exchange(true))
+        return;
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t woken = ::write(m_wake, &one, sizeof one);
+    m_loopThread.join();
+    m_readyChanged.notify_all();
+    for (std::thread &worker : m_workers)
+        worker.join();
+    for (Owned &connection : m_ready)
+        close(std::move(connection));
+    m_ready.clear();
+    for (Owned &connection : m_incoming)
+        close(std::move(connection));
+    m_incoming.clear();
+}
+
+void ConnectionLoop::giveBack(Owned connection)
+{
+    {
+        const std::lock_guard<std::mutex> guard(m_incomingLock);
+        if (!m_stopping) {
+            m_incoming.push_back(std::move(connection));
+        }
+    }
+    if (connection) {
+        close(std::move(connection));
+        return;
+    }
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t woken = ::write(m_wake, &one, sizeof one);
+}
+
+void ConnectionLoop::runLoop()
+{
+    std::vector<epoll_event> events(256);
+    Clock::time_point lastSweep = Clock::now();
+    while (!m_stopping) {
+        const int count = ::epoll_wait(m_epoll, events.data(), int(events.size()),
+                                       int(std::chrono::milliseconds(sweepEvery).count()));
+        const Clock::time_point now = Clock::now();
+        for (int i = 0; i < count; ++i) {
+            if (events[size_t(i)].data.ptr == nullptr) {
+                uint64_t wakes = 0;
+                [[maybe_unused]] const ssize_t drained = ::read(m_wake, &wakes, sizeof wakes);
+                std::vector<Owned> incoming;
+                {
+                    const std::lock_guard<std::mutex> guard(m_incomingLock);
+                    incoming.swap(m_incoming);
+                }
+                for (Owned &connection : incoming)
+                    place(std::move(connection), now);
+            } else {
+                readArrived(static_cast<Connection *>(events[size_t(i)].data.ptr), now);
+            }
+        }
+        if (now - lastSweep >= sweepEvery) {
+            closeOverdue(now);
+            lastSweep = now;
+        }
+    }
+    for (auto &[key, connection] : m_parked)
+        close(std::move(connection));
+    m_parked.clear();
+}
+
+void ConnectionLoop::place(Owned connection, Clock::time_point now)
+{
+    if (connection->stream.requestBuffered(m_server.payload_max_length_)) {
+        connection->requestBegun = false;
+        dispatch(std::move(connection));
+        return;
+    }
+    if (connection->stream.buffered() == 0) {
+        connection->requestBegun = false;
+        connection->deadline = now + std::chrono::seconds(m_server.keep_alive_timeout_sec_);
+    } else if (!connection->requestBegun) {
+        connection->requestBegun = true;
+        connection->deadline = now + requestTime;
+    }
+    epoll_event watch{};
+    watch.events = EPOLLIN | EPOLLRDHUP;
+    watch.data.ptr = connection.get();
+    if (::epoll_ctl(m_epoll, EPOLL_CTL_ADD, connection->stream.socket(), &watch) != 0) {
+        close(std::move(connection));
+        return;
+    }
+    Connection *key = connection.get();
+    m_parked.emplace(key, std::move(connection));
+}
+
+void ConnectionLoop::readArrived(Connection *connection, Clock::time_point now)
+{
+    const auto parked = m_parked.find(connection);
+    if (parked == m_parked.end())
+        return;
+    ConnectionStream &stream = connection->stream;
+    const ConnectionStream::Received received = stream.receiveArrived(bufferLimit());
+    if (received == ConnectionStream::Received::Closed) {
+        unpark(connection);
+        return;
+    }
+    const bool whole = stream.requestBuffered(m_server.payload_max_length_);
+    // A head past every limit goes to the library as it is, to be refused.
+    if (whole || stream.buffered() >= headLimit()) {
+        Owned owned = std::move(parked->second);
+        m_parked.erase(parked);
+        ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, owned->stream.socket(), nullptr);
+        owned->requestBegun = false;
+        dispatch(std::move(owned));
+        return;
+    }
+    if (!connection->requestBegun && stream.buffered() > 0) {
+        connection->requestBegun = true;
+        connection->deadline = now + requestTime;
+    }
+}
+
+void ConnectionLoop::unpark(Connection *connection)
+{
+    const auto parked = m_parked.find(connection);
+    if (parked == m_parked.end())
+        return;
+    ::epoll_ctl(m_epoll, EPOLL_CTL_DEL, connection->stream.socket(), nullptr);
+    close(std::move(parked->second));
+    m_parked.erase(parked);
+}
+
+void ConnectionLoop::closeOverdue(Clock::time_point now)
+{
+    std::vector<Connection *> overdue;
+    for (const auto &[key, connection] : m_parked)
+        if (now >= connection->deadline)
+            overdue.push_back(key);
+    for (Connection *connection : overdue)
+        unpark(connection);
+}
+
+void ConnectionLoop::dispatch(Owned connection)
+{
+    {
+        const std::lock_guard<std::mutex> guard(m_readyLock);
+        m_ready.push_back(std::move(connection));
+        ++m_readyCount;
+    }
+    m_readyChanged.notify_one();
+}
+
+void ConnectionLoop::runWorker()
+{
+    for (;;) {
+        Owned connection;
+        {
+            std::unique_lock<std::mutex> lock(m_readyLock);
+            ++m_freeWorkers;
+            m_readyChanged.wait(lock, [this] { return m_stopping || !m_ready.empty(); });
+            --m_freeWorkers;
+            if (m_ready.empty())
+                return;
+            connection = std::move(m_ready.front());
+            m_ready.pop_front();
+            --m_readyCount;
+        }
+        if (answer(*connection))
+            giveBack(std::move(connection));
+        else
+            close(std::move(connection));
+    }
+}
+
+bool ConnectionLoop::answer(Connection &connection)
+{
+    ConnectionStream &stream = connection.stream;
+    // The first request is whole (or past the limits, to be refused);
+    // pipelined ones behind it are answered while they are whole too.
+    do {
         std::string line;
-        const ConnectionStream::Line read = stream.readLine(maxRequestLine, line);
+        const ConnectionStream::Line read = stream.readLine(ScriptServer::maxRequestLine, line);
         if (read == ConnectionStream::Line::TooLong)
             refuseLongLine(stream);
         if (read != ConnectionStream::Line::Read)
-            break;
+            return false;
         std::string wholeTarget;
         stream.unread(lineForLibrary(line, wholeTarget));
         bool closed = false;
-        answered = process_request(stream, left == 1, closed, [&wholeTarget](httplib::Request &request) {
+        const bool last = connection.requestsLeft <= 1;
+        bool answered = m_server.process_request(stream, last, closed, [&wholeTarget](httplib::Request &request) {
             if (!wholeTarget.empty())
                 restoreTarget(request, wholeTarget);
         });
         if (!stream.flush())
             answered = false;
-        if (!answered || closed)
-            break;
+        if (!answered || closed || last || m_stopping)
+            return false;
+        --connection.requestsLeft;
+        if (!stream.requestBuffered(m_server.payload_max_length_) && !linger(stream))
+            return false;
+    } while (stream.requestBuffered(m_server.payload_max_length_));
+    return true;
+}
+
+bool ConnectionLoop::linger(ConnectionStream &stream)
+{
+    const Clock::time_point until = Clock::now() + std::chrono::milliseconds(lingerMs);
+    const auto workersToSpare = [this] {
+        return m_readyCount == 0 && m_freeWorkers * freeWorkersToLinger >= m_workers.size();
+    };
+    while (!m_stopping && workersToSpare() && !stream.requestBuffered(m_server.payload_max_length_)) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+        if (left <= 0 || pollFor(stream.socket(), POLLIN, int(left)) <= 0)
+            return true;
+        if (stream.receiveArrived(bufferLimit()) == ConnectionStream::Received::Closed)
+            return false;
     }
+    return true;
+}
+
+void ConnectionLoop::close(Owned connection)
+{
+    const socket_t sock = connection->stream.socket();
     ::shutdown(sock, SHUT_RDWR);
     httplib::detail::close_socket(sock);
-    return answered;
+}
+
+namespace {
+
+// The library's accept loop hands each new connection over here and goes
+// straight back to accepting; stopping the server stops the loop.
+class HandOver final : public httplib::TaskQueue {
+public:
+    explicit HandOver(ConnectionLoop &loop)
+        : m_loop(loop)
+    {
+    }
+    void enqueue(std::function<void()> acceptNext) override { acceptNext(); }
+    void shutdown() override { m_loop.stop(); }
+
+private:
+    ConnectionLoop &m_loop;
+};
+
+} // namespace
+
+ScriptServer::ScriptServer(size_t workers)
+    : m_workers(workers)
+{
+    new_task_queue = [this] {
+        m_loop = std::make_unique<ConnectionLoop>(*this, m_workers);
+        return new HandOver(*m_loop);
+    };
+}
+
+ScriptServer::~ScriptServer() = default;
+
+void ScriptServer::widenBacklog()
+{
+    // Listening again on a listening socket changes only its backlog.
+    if (svr_sock_ != INVALID_SOCKET)
+        ::listen(svr_sock_, SOMAXCONN);
+}
+
+bool ScriptServer::process_and_close_socket(socket_t sock)
+{
+    m_loop->adopt(sock);
+    return true;
 }
