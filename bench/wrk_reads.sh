@@ -3,7 +3,8 @@
 # of the same size as a question reply, all on loopback in the same run:
 #   bench/wrk_reads.sh [SECONDS] [ROUNDS]
 # wrk -t2 -c32, SECONDS per run (default 5), the median of ROUNDS runs
-# (default 3). The service runs on SQLite, then on a PostgreSQL server that
+# (default 3; write runs take at most 2 s, see write_script). The service
+# runs on SQLite, then on a PostgreSQL server that
 # writes to disk; the table shows requests a second, p99 and the ratio to
 # nginx. Needs nginx, wrk and PostgreSQL (scripts/setup installs them).
 set -euo pipefail
@@ -11,6 +12,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ORAX_BUILD_DIR:-$root/build}"
 seconds="${1:-5}"
 rounds="${2:-3}"
+# Write runs are shorter: each answer must be a new one, and the students
+# (registered before the runs) times the bank's questions bound how many.
+write_seconds="$(( seconds < 2 ? seconds : 2 ))"
 work="$(mktemp -d /tmp/orax-bench.XXXXXX)"
 chmod 755 "$work"
 pids=()
@@ -108,32 +112,60 @@ print(",".join(ids))
 PY
 }
 
-# Durable writes: every request a new bank answer of one of 64 students, so
-# each one is a committed transaction (a repeated answer would write nothing).
+# Durable writes: every request a new bank answer (a repeated one would write
+# nothing), each of one of `write_users` students to one of the bank's
+# questions. Request n answers question n / write_users of student
+# n % write_users; the wrk threads take every other n, and each run goes on
+# where the last one stopped (the counter file), so no pair comes twice
+# while the runs stay below write_users times the bank's questions. A reply
+# other than "QUESOK" is counted and reported.
+write_users=1200
 write_script() { # base
-  local lua="$work/answers.lua" users=()
-  for n in $(seq 1 64); do users+=("$(sign_in "$1" "bench$n")"); done
+  local lua="$work/answers.lua"
+  echo 0 > "$work/answer-counter"
+  : > "$work/answer-failures"
+  seq 1 "$write_users" | xargs -P 4 -I{} bash -c "$(declare -f sign_in); sign_in '$1' bench{}" > "$work/users"
   {
     echo 'local users = {'
-    for u in "${users[@]}"; do echo "  {\"${u% *}\", \"${u#* }\"},"; done
+    while read -r cookie id; do echo "  {\"$cookie\", \"$id\"},"; done < "$work/users"
     echo '}'
+    echo "local questions = {$(bank_questions)}"
+    echo "local counterFile = \"$work/answer-counter\""
+    echo "local failuresFile = \"$work/answer-failures\""
     cat <<'LUA'
-local questions = {QUESTIONS}
-local counter = 0
-local offset = 0
-function setup(thread) thread:set("offset", offset); offset = offset + 1 end
-function init(args) counter = tonumber(offset) * 100000 end
+local threads = {}
+local first = nil
+function setup(thread)
+  if first == nil then
+    local f = io.open(counterFile, "r"); first = tonumber(f:read("*l")); f:close()
+  end
+  thread:set("counter", first + #threads)
+  thread:set("stride", 2)
+  table.insert(threads, thread)
+end
+function init(args) failures = 0 end
 function request()
-  counter = counter + 1
   local u = users[(counter % #users) + 1]
   local q = questions[(math.floor(counter / #users) % #questions) + 1]
+  counter = counter + stride
   return wrk.format("GET", "/set_question.asp?user_=" .. u[2] .. "&question=" .. q ..
     "&test_num=0&answer_time=5&correct_answer=1&answer_correctornot=N&answer_chosen=" ..
     ((counter % 5) + 1) .. "&answer_type_change=0&databank=1", {Cookie = u[1]})
 end
+function response(status, headers, body)
+  if string.sub(body, 1, 6) ~= "QUESOK" then failures = failures + 1 end
+end
+function done(summary, latency, requests)
+  local next, failed = first, 0
+  for _, t in ipairs(threads) do
+    next = math.max(next, t:get("counter"))
+    failed = failed + t:get("failures")
+  end
+  local f = io.open(counterFile, "w"); f:write(next .. "\n"); f:close()
+  f = io.open(failuresFile, "a"); f:write(failed .. "\n"); f:close()
+end
 LUA
   } > "$lua"
-  sed -i "s/{QUESTIONS}/{$(bank_questions)}/" "$lua"
   echo "$lua"
 }
 
@@ -158,5 +190,8 @@ for storage in "sqlite:$work/orax.db" "postgresql://orax@/postgres?host=$work/pg
   row "$kind: get_me_question.asp bank form" \
     "$(median -H "Cookie: $cookie" \
       "$base/get_me_question.asp?num=0&databank=1&level=4&subject=Arithmetic&section=q&question_type=na&userid=$id&diagnostic=")"
-  row "$kind: set_question.asp, durable" "$(median -s "$(write_script "$base")" "$base/")"
+  lua="$(write_script "$base")"
+  row "$kind: set_question.asp, durable" "$(seconds="$write_seconds" median -s "$lua" "$base/")"
+  failed="$(awk '{n += $1} END {print n + 0}' "$work/answer-failures")"
+  [ "$failed" -eq 0 ] || echo "($kind: $failed answers were not acknowledged with QUESOK)"
 done

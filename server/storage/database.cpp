@@ -95,6 +95,22 @@ struct KeptStatements {
     int openScopes = 0;
     std::map<QString, std::map<QString, KeptStatement>> byConnection;
 
+    // Finishes every statement kept on the connection. A kept statement left
+    // unfinished (a lookup that read its one row) holds a read, and SQLite
+    // refuses a write on a read older than the last commit of another
+    // connection at once, without waiting: every write must begin without one.
+    void finishAll(const QString &connection)
+    {
+        const auto kept = byConnection.find(connection);
+        if (kept == byConnection.end())
+            return;
+        for (auto &[sql, statement] : kept->second)
+            if (statement.scope > 0) {
+                statement.query.finish();
+                statement.scope = 0;
+            }
+    }
+
     // Finishes the statements run in scope `from` or deeper.
     void finish(int from)
     {
@@ -237,7 +253,10 @@ bool Database::write(const std::function<bool(const QSqlDatabase &)> &change)
             write->taken = true;
         lock.unlock();
         const std::optional<QSqlDatabase> db = connection();
-        bool committed = db && runWrites(*db, group);
+        GroupRun run = db ? runWrites(*db, group, false) : GroupRun::Failed;
+        if (run == GroupRun::NeedsGuard)
+            run = runWrites(*db, group, true);
+        bool committed = run == GroupRun::Committed;
         // The next group may begin while this one's commit goes to the disk.
         lock.lock();
         m_writing = false;
@@ -254,28 +273,31 @@ bool Database::write(const std::function<bool(const QSqlDatabase &)> &change)
     return mine.committed;
 }
 
-bool Database::runWrites(const QSqlDatabase &db, const std::vector<PendingWrite *> &group)
+Database::GroupRun Database::runWrites(const QSqlDatabase &db, const std::vector<PendingWrite *> &group,
+                                       bool guarded)
 {
     Transaction transaction(db);
     if (!transaction.begun())
-        return false;
+        return GroupRun::Failed;
     const QString savepoint = QStringLiteral("SAVEPOINT one_change");
     const QString keep = QStringLiteral("RELEASE SAVEPOINT one_change");
     const QString undo = QStringLiteral("ROLLBACK TO SAVEPOINT one_change");
     for (PendingWrite *write : group) {
-        if (!runSql(db, savepoint))
-            return false;
+        if (guarded && !runSql(db, savepoint))
+            return GroupRun::Failed;
         bool kept = false;
         {
             const StatementScope statements;
             kept = (*write->change)(db);
         }
+        if (!kept && !guarded)
+            return GroupRun::NeedsGuard; // the transaction rolls back as it goes
         if (!kept && !runSql(db, undo))
-            return false;
-        if (!runSql(db, keep))
-            return false;
+            return GroupRun::Failed;
+        if (guarded && !runSql(db, keep))
+            return GroupRun::Failed;
     }
-    return transaction.commit();
+    return transaction.commit() ? GroupRun::Committed : GroupRun::Failed;
 }
 
 LogSync::LogSync(QString logFile)
@@ -378,8 +400,25 @@ StatementScope::~StatementScope()
     --keptStatements.openScopes;
 }
 
+namespace {
+
+// A statement that may write, on a SQLite connection outside a transaction
+// (inside one, Transaction has finished the kept statements already).
+bool writesOnItsOwn(const QSqlDatabase &db, const QString &sql)
+{
+    if (sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) || db.driverName() != QLatin1String("QSQLITE"))
+        return false;
+    const QVariant handle = db.driver()->handle();
+    sqlite3 *const sqlite = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+    return sqlite && sqlite3_get_autocommit(sqlite) != 0;
+}
+
+} // namespace
+
 std::optional<QSqlQuery> runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {
+    if (keptStatements.openScopes > 0 && writesOnItsOwn(db, sql))
+        keptStatements.finishAll(db.connectionName());
     // PostgreSQL prepares only queries and data changes, not schema changes
     // or transaction control, so a statement without values runs as it is.
     if (values.isEmpty()) {
@@ -401,7 +440,7 @@ std::optional<QSqlQuery> runSql(const QSqlDatabase &db, const QString &sql, cons
                 std::optional<QSqlQuery> query = prepared(db, sql);
                 if (!query)
                     return std::nullopt;
-                kept.query = *query;
+                kept.query = std::move(*query);
                 kept.prepared = true;
             }
             kept.scope = scope;
@@ -439,15 +478,7 @@ std::mutex &writerLock(const QString &file)
 Transaction::Transaction(QSqlDatabase db)
     : m_db(std::move(db))
 {
-    // A kept statement left unfinished would hold an old read, on which
-    // SQLite cannot begin a write.
-    const auto kept = keptStatements.byConnection.find(m_db.connectionName());
-    if (kept != keptStatements.byConnection.end())
-        for (auto &[sql, statement] : kept->second)
-            if (statement.scope > 0) {
-                statement.query.finish();
-                statement.scope = 0;
-            }
+    keptStatements.finishAll(m_db.connectionName());
     if (m_db.driverName() == QLatin1String("QSQLITE")) {
         m_writer = std::unique_lock<std::mutex>(writerLock(m_db.databaseName()));
         m_begun = runSql(m_db, QStringLiteral("BEGIN IMMEDIATE")).has_value();

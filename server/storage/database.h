@@ -66,7 +66,9 @@ public:
     // committed and on disk (true) or has failed (false). One of the waiting
     // threads runs the whole group on its connection, each change behind a
     // savepoint: change returns false to undo its own part, which leaves the
-    // others' alone. Many small writes then share one commit and one sync
+    // others' alone. (The group is first run without savepoints and run
+    // again with them when a change undoes itself, so a change may run twice;
+    // it must leave nothing but the database changed until it has returned.) Many small writes then share one commit and one sync
     // instead of queueing for the write lock one by one.
     bool write(const std::function<bool(const QSqlDatabase &)> &change);
 
@@ -78,7 +80,12 @@ private:
         bool committed = false;
     };
     // Begins, runs the group's changes and commits; the sync is left to settle().
-    bool runWrites(const QSqlDatabase &db, const std::vector<PendingWrite *> &group);
+    // Unguarded, the changes run without savepoints (each costs two more
+    // statements, and a round trip each on PostgreSQL) and the group gives up
+    // at the first change that fails or undoes itself; guarded, each change
+    // runs behind a savepoint of its own.
+    enum class GroupRun { Committed, Failed, NeedsGuard };
+    GroupRun runWrites(const QSqlDatabase &db, const std::vector<PendingWrite *> &group, bool guarded);
     bool settle(const QSqlDatabase &db);
 
     QSqlDatabase openConnection(const QString &name);

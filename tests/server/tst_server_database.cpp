@@ -23,7 +23,8 @@ private slots:
     void groupedWritesKeepOnlyWhatEachChangeKept();
     void nestedRunOfTheSameStatementReadsItsOwnRows();
     void closedScopeLeavesNoOldReadBehind();
-    void transactionBeginsAfterAnUnfinishedKeptRead();
+    void writeFollowsAnUnfinishedKeptRead_data();
+    void writeFollowsAnUnfinishedKeptRead();
     void logSyncFailsOnlyTheRoundThatCouldNotOpenTheLog();
 
 private:
@@ -138,19 +139,33 @@ void DatabaseTest::closedScopeLeavesNoOldReadBehind()
     QCOMPARE(count->value(0).toInt(), 1);
 }
 
-void DatabaseTest::transactionBeginsAfterAnUnfinishedKeptRead()
+void DatabaseTest::writeFollowsAnUnfinishedKeptRead_data()
 {
+    QTest::addColumn<bool>("inTransaction");
+    QTest::newRow("a transaction") << true;
+    QTest::newRow("a write on its own") << false;
+}
+
+void DatabaseTest::writeFollowsAnUnfinishedKeptRead()
+{
+    QFETCH(bool, inTransaction);
     const auto db = m_database->connection();
     QVERIFY(db);
     const StatementScope scope;
     auto partly = runSql(*db, QStringLiteral("SELECT id FROM items WHERE owner = ?"), {0});
     QVERIFY(partly && partly->next());
     QVERIFY(insertElsewhere(60, 8));
-    // The unfinished read would pin an old snapshot, on which SQLite refuses to write.
-    Transaction transaction(*db);
-    QVERIFY(transaction.begun());
-    QVERIFY(runSql(*db, QStringLiteral("UPDATE items SET owner = ? WHERE id = ?"), {9, 60}));
-    QVERIFY(transaction.commit());
+    // The unfinished read would pin an old snapshot, on which SQLite refuses
+    // to write at once.
+    const QString move = QStringLiteral("UPDATE items SET owner = ? WHERE id = ?");
+    if (inTransaction) {
+        Transaction transaction(*db);
+        QVERIFY(transaction.begun());
+        QVERIFY(runSql(*db, move, {9, 60}));
+        QVERIFY(transaction.commit());
+    } else {
+        QVERIFY(runSql(*db, move, {9, 60}));
+    }
     auto moved = runSql(*db, QStringLiteral("SELECT COUNT(*) FROM items WHERE owner = ?"), {9});
     QVERIFY(moved && moved->next());
     QCOMPARE(moved->value(0).toInt(), 1);
