@@ -240,9 +240,11 @@ bool Database::write(const std::function<bool(const QSqlDatabase &)> &change)
     std::unique_lock<std::mutex> lock(m_writesLock);
     m_writes.push_back(&mine);
     while (!mine.finished) {
-        // A change taken into a group waits for that group to finish.
+        // A change taken into a group waits for that group to finish; one
+        // still queued, until no group is running. Each waiter is woken on
+        // its own, rather than every waiter at every turn.
         if (m_writing || mine.taken) {
-            m_writesDone.wait(lock);
+            mine.woken.wait(lock);
             continue;
         }
         m_writing = true;
@@ -257,18 +259,21 @@ bool Database::write(const std::function<bool(const QSqlDatabase &)> &change)
         if (run == GroupRun::NeedsGuard)
             run = runWrites(*db, group, true);
         bool committed = run == GroupRun::Committed;
-        // The next group may begin while this one's commit goes to the disk.
+        // The next group may begin while this one's commit goes to the disk:
+        // the first change still queued leads it.
         lock.lock();
         m_writing = false;
-        m_writesDone.notify_all();
+        if (!m_writes.empty())
+            m_writes.front()->woken.notify_one();
         lock.unlock();
         committed = committed && settle(*db);
         lock.lock();
         for (PendingWrite *write : group) {
             write->committed = committed;
             write->finished = true;
+            if (write != &mine)
+                write->woken.notify_one();
         }
-        m_writesDone.notify_all();
     }
     return mine.committed;
 }

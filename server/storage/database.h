@@ -77,6 +77,7 @@ private:
         const std::function<bool(const QSqlDatabase &)> *change = nullptr;
         bool taken = false; // into a group
         bool finished = false;
+        std::condition_variable woken;
         bool committed = false;
     };
     // Begins, runs the group's changes and commits; the sync is left to settle().
@@ -97,7 +98,6 @@ private:
     std::optional<LogSync> m_logSync;
 
     std::mutex m_writesLock;
-    std::condition_variable m_writesDone;
     std::deque<PendingWrite *> m_writes;
     bool m_writing = false; // a thread is running a group
 };
