@@ -43,20 +43,32 @@ QString notNull(const QString &text)
     return text.isNull() ? QString("") : text;
 }
 
-bool startAnswer(const QSqlDatabase &db, const AnswerPiece &piece)
+// Stores a first piece as a new answer: true when it was stored, false when
+// the student has an answer to the question in the test already (nothing is
+// written then), none on a failure.
+std::optional<bool> startAnswer(const QSqlDatabase &db, const AnswerPiece &piece)
 {
     const QVariant seconds = piece.seconds ? QVariant(*piece.seconds) : QVariant(QMetaType::fromType<int>());
-    if (!runSql(db,
-                QStringLiteral("INSERT INTO answers (user_id, question_id, test_id, databank, answer_seconds,"
-                               " correct_answer, verdict, answer_chosen, change_code, answered_at, pieces, last_piece)"
-                               " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?)"),
-                {piece.userId, piece.questionId, QString::number(piece.testId), notNull(piece.databank), seconds,
-                 notNull(piece.correctChoice), answerVerdict(piece.correctChoice, piece.text), notNull(piece.text),
-                 notNull(piece.changeCode), storedNow(), notNull(piece.received)}))
+    // The unique key decides whether the answer is new, so a new answer
+    // (by far the most common piece) needs no look first.
+    auto inserted =
+        runSql(db,
+               QStringLiteral("INSERT INTO answers (user_id, question_id, test_id, databank, answer_seconds,"
+                              " correct_answer, verdict, answer_chosen, change_code, answered_at, pieces, last_piece)"
+                              " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?)"
+                              " ON CONFLICT (user_id, test_id, question_id) DO NOTHING"),
+               {piece.userId, piece.questionId, QString::number(piece.testId), notNull(piece.databank), seconds,
+                notNull(piece.correctChoice), answerVerdict(piece.correctChoice, piece.text), notNull(piece.text),
+                notNull(piece.changeCode), storedNow(), notNull(piece.received)});
+    if (!inserted)
+        return std::nullopt;
+    if (inserted->numRowsAffected() == 0)
         return false;
     if (piece.marksTestTaken && !OwnedTestsStore::markTaken(db, piece.userId, piece.testId))
-        return false;
-    return !piece.usesAllowance || AllowancesStore::countUsed(db, piece.userId, 1).has_value();
+        return std::nullopt;
+    if (piece.usesAllowance && !AllowancesStore::countUsed(db, piece.userId, 1))
+        return std::nullopt;
+    return true;
 }
 
 // The row must still have the pieces it had when it was read: a second
@@ -77,36 +89,43 @@ bool continueAnswer(const QSqlDatabase &db, const StoredAnswer &answer, const An
 
 Outcome<PieceStored> AnswersStore::store(const AnswerPiece &piece)
 {
-    // Decided inside the shared transaction; returning false undoes what was written.
+    // Decided inside the shared transaction. The change returns false only to
+    // undo what it wrote before failing; a piece refused or repeated has
+    // written nothing.
     Outcome<PieceStored> outcome = ServiceError::Storage;
     const bool committed = m_database.write([&](const QSqlDatabase &db) {
+        outcome = ServiceError::Storage;
+        if (!piece.continues) {
+            const std::optional<bool> started = startAnswer(db, piece);
+            if (!started)
+                return false;
+            if (*started) {
+                outcome = PieceStored::Stored;
+                return true;
+            }
+        }
         const auto found = findAnswer(db, piece);
         if (!found)
             return false;
         const std::optional<StoredAnswer> &answer = *found;
         if (!piece.continues) {
-            if (answer && answer->pieces == 1 && answer->lastPiece == piece.received) {
+            // Answered before: this very piece again (its reply was lost), or another answer.
+            if (answer && answer->pieces == 1 && answer->lastPiece == piece.received)
                 outcome = PieceStored::Repeated;
-                return false;
-            }
-            if (answer) {
+            else if (answer)
                 outcome = ServiceError::BadRequest;
-                return false;
-            }
-            if (!startAnswer(db, piece))
-                return false;
-        } else {
-            if (!answer) {
-                outcome = ServiceError::BadRequest;
-                return false;
-            }
-            if (answer->pieces > 1 && answer->lastPiece == piece.received) {
-                outcome = PieceStored::Repeated;
-                return false;
-            }
-            if (!continueAnswer(db, *answer, piece))
-                return false;
+            return true;
         }
+        if (!answer) {
+            outcome = ServiceError::BadRequest;
+            return true;
+        }
+        if (answer->pieces > 1 && answer->lastPiece == piece.received) {
+            outcome = PieceStored::Repeated;
+            return true;
+        }
+        if (!continueAnswer(db, *answer, piece))
+            return false;
         outcome = PieceStored::Stored;
         return true;
     });
