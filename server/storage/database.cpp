@@ -125,6 +125,15 @@ struct KeptStatements {
 
 thread_local KeptStatements keptStatements;
 
+// The SQLite connection under a Qt one; null for another driver.
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    if (db.driverName() != QLatin1String("QSQLITE"))
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    return handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+}
+
 } // namespace
 
 Database::Database(StorageUrl url)
@@ -211,8 +220,7 @@ bool Database::settle(const QSqlDatabase &db)
 {
     if (!m_logSync)
         return true;
-    const QVariant handle = db.driver()->handle();
-    sqlite3 *const sqlite = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+    sqlite3 *const sqlite = sqliteHandle(db);
     if (!sqlite)
         return false;
     // Changes counted per connection: unchanged since the last look means
@@ -411,10 +419,9 @@ namespace {
 // (inside one, Transaction has finished the kept statements already).
 bool writesOnItsOwn(const QSqlDatabase &db, const QString &sql)
 {
-    if (sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive) || db.driverName() != QLatin1String("QSQLITE"))
+    if (sql.startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive))
         return false;
-    const QVariant handle = db.driver()->handle();
-    sqlite3 *const sqlite = handle.isValid() ? *static_cast<sqlite3 *const *>(handle.constData()) : nullptr;
+    sqlite3 *const sqlite = sqliteHandle(db);
     return sqlite && sqlite3_get_autocommit(sqlite) != 0;
 }
 
