@@ -213,10 +213,10 @@ bool Database::settle()
     if (!m_logSync)
         return true;
     const std::optional<QSqlDatabase> db = connection();
-    return db && settle(*db);
+    return db && settle(*db, false);
 }
 
-bool Database::settle(const QSqlDatabase &db)
+bool Database::settle(const QSqlDatabase &db, bool evenUnchanged)
 {
     if (!m_logSync)
         return true;
@@ -228,7 +228,7 @@ bool Database::settle(const QSqlDatabase &db)
     thread_local std::map<QString, sqlite3_int64> changesSeen;
     const sqlite3_int64 changes = sqlite3_total_changes64(sqlite);
     sqlite3_int64 &seen = changesSeen[db.connectionName()];
-    if (changes == seen)
+    if (changes == seen && !evenUnchanged)
         return true;
     seen = changes;
     return m_logSync->waitDurable();
@@ -274,7 +274,10 @@ bool Database::write(const std::function<bool(const QSqlDatabase &)> &change)
         if (!m_writes.empty())
             m_writes.front()->woken.notify_one();
         lock.unlock();
-        committed = committed && settle(*db);
+        // Even a group that wrote nothing waits for a sync: a repeated piece
+        // is acknowledged as stored, and its first copy may be in a group
+        // whose commit is still on its way to the disk.
+        committed = committed && settle(*db, true);
         lock.lock();
         for (PendingWrite *write : group) {
             write->committed = committed;

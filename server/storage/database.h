@@ -87,7 +87,9 @@ private:
     // runs behind a savepoint of its own.
     enum class GroupRun { Committed, Failed, NeedsGuard };
     GroupRun runWrites(const QSqlDatabase &db, const std::vector<PendingWrite *> &group, bool guarded);
-    bool settle(const QSqlDatabase &db);
+    // Waits for the sync that covers what the connection changed; with
+    // evenUnchanged, for one covering every commit so far.
+    bool settle(const QSqlDatabase &db, bool evenUnchanged);
 
     QSqlDatabase openConnection(const QString &name);
 
