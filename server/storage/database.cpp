@@ -16,6 +16,7 @@
 #include <QUrlQuery>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -143,11 +144,43 @@ Database::Database(StorageUrl url)
     if (m_url.kind == StorageUrl::Kind::Sqlite) {
         configureSqliteLibrary();
         m_logSync.emplace(m_url.location + QStringLiteral("-wal"));
+        m_checkpointer = std::thread([this] { runCheckpoints(); });
+    }
+}
+
+namespace {
+
+// How often the log is copied back into the database file.
+constexpr auto checkpointEvery = std::chrono::seconds(1);
+// Log pages at which a committing connection copies the log back itself:
+// a safety net for when the background copies fall behind.
+constexpr int autoCheckpointPages = 20000;
+
+} // namespace
+
+void Database::runCheckpoints()
+{
+    std::unique_lock<std::mutex> lock(m_checkpointLock);
+    while (!m_checkpointWake.wait_for(lock, checkpointEvery, [this] { return m_closing; })) {
+        lock.unlock();
+        // Passive: copies what no reader still needs, waits for no one, and
+        // leaves the writers writing.
+        if (const std::optional<QSqlDatabase> db = connection())
+            runSql(*db, QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+        lock.lock();
     }
 }
 
 Database::~Database()
 {
+    if (m_checkpointer.joinable()) {
+        {
+            const std::lock_guard<std::mutex> guard(m_checkpointLock);
+            m_closing = true;
+        }
+        m_checkpointWake.notify_all();
+        m_checkpointer.join();
+    }
     // Worker threads have ended by now, and their kept statements with them;
     // this thread's go before the registrations, whose removal closes the files.
     const QMutexLocker locker(&m_namesLock);
@@ -203,7 +236,8 @@ QSqlDatabase Database::openConnection(const QString &name)
     // commits at once): an answer acknowledged with "QUESOK" must outlive a
     // crash or a power cut, and is acknowledged only once settled.
     if (!runSql(db, QStringLiteral("PRAGMA journal_mode=WAL")) || !runSql(db, QStringLiteral("PRAGMA synchronous=NORMAL"))
-        || !runSql(db, QStringLiteral("PRAGMA foreign_keys=ON")))
+        || !runSql(db, QStringLiteral("PRAGMA foreign_keys=ON"))
+        || !runSql(db, QStringLiteral("PRAGMA wal_autocheckpoint=%1").arg(autoCheckpointPages)))
         db.close();
     return db;
 }

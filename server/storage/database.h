@@ -14,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 // Makes SQLite commits durable in groups. Commits run with synchronous=NORMAL,
@@ -98,6 +99,14 @@ private:
     QMutex m_namesLock;
     QStringList m_names;
     std::optional<LogSync> m_logSync;
+
+    // SQLite: copies the log back into the database file in the background,
+    // so no committing writer stalls for it (see runCheckpoints).
+    void runCheckpoints();
+    std::thread m_checkpointer;
+    std::mutex m_checkpointLock;
+    std::condition_variable m_checkpointWake;
+    bool m_closing = false;
 
     std::mutex m_writesLock;
     std::deque<PendingWrite *> m_writes;
