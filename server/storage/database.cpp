@@ -146,6 +146,7 @@ Database::Database(StorageUrl url)
         m_logSync.emplace(m_url.location + QStringLiteral("-wal"));
         m_checkpointer = std::thread([this] { runCheckpoints(); });
     }
+    m_writer = std::thread([this] { runWriter(); });
 }
 
 namespace {
@@ -173,6 +174,12 @@ void Database::runCheckpoints()
 
 Database::~Database()
 {
+    {
+        const std::lock_guard<std::mutex> guard(m_writesLock);
+        m_writerClosing = true;
+    }
+    m_writerWake.notify_one();
+    m_writer.join();
     if (m_checkpointer.joinable()) {
         {
             const std::lock_guard<std::mutex> guard(m_checkpointLock);
@@ -247,22 +254,17 @@ bool Database::settle()
     if (!m_logSync)
         return true;
     const std::optional<QSqlDatabase> db = connection();
-    return db && settle(*db, false);
-}
-
-bool Database::settle(const QSqlDatabase &db, bool evenUnchanged)
-{
-    if (!m_logSync)
-        return true;
-    sqlite3 *const sqlite = sqliteHandle(db);
+    if (!db)
+        return false;
+    sqlite3 *const sqlite = sqliteHandle(*db);
     if (!sqlite)
         return false;
     // Changes counted per connection: unchanged since the last look means
     // this thread has nothing of its own waiting for the disk.
     thread_local std::map<QString, sqlite3_int64> changesSeen;
     const sqlite3_int64 changes = sqlite3_total_changes64(sqlite);
-    sqlite3_int64 &seen = changesSeen[db.connectionName()];
-    if (changes == seen && !evenUnchanged)
+    sqlite3_int64 &seen = changesSeen[db->connectionName()];
+    if (changes == seen)
         return true;
     seen = changes;
     return m_logSync->waitDurable();
@@ -281,46 +283,61 @@ bool Database::write(const std::function<bool(const QSqlDatabase &)> &change)
     mine.change = &change;
     std::unique_lock<std::mutex> lock(m_writesLock);
     m_writes.push_back(&mine);
-    while (!mine.finished) {
-        // A change taken into a group waits for that group to finish; one
-        // still queued, until no group is running. Each waiter is woken on
-        // its own, rather than every waiter at every turn.
-        if (m_writing || mine.taken) {
-            mine.woken.wait(lock);
-            continue;
-        }
-        m_writing = true;
+    // The writer sleeps only on an empty queue.
+    if (m_writes.size() == 1)
+        m_writerWake.notify_one();
+    mine.woken.wait(lock, [&mine] { return mine.finished || !mine.syncsFor.empty(); });
+    if (mine.finished)
+        return mine.committed;
+
+    // The group is committed, and this thread waits for the sync that puts it
+    // on disk for all of its changes, so the writer can go on with the next
+    // group meanwhile. Even a group that wrote nothing waits: a repeated
+    // piece is acknowledged as stored, and its first copy may be in a group
+    // whose commit is still on its way to the disk.
+    const std::vector<PendingWrite *> group = std::move(mine.syncsFor);
+    lock.unlock();
+    const bool durable = m_logSync->waitDurable();
+    lock.lock();
+    for (PendingWrite *write : group) {
+        write->committed = durable;
+        write->finished = true;
+        if (write != &mine)
+            write->woken.notify_one();
+    }
+    return durable;
+}
+
+void Database::runWriter()
+{
+    // Named so that an operator can tell it apart in top -H or a profiler.
+    pthread_setname_np(pthread_self(), "orax-writer");
+    std::unique_lock<std::mutex> lock(m_writesLock);
+    for (;;) {
+        m_writerWake.wait(lock, [this] { return m_writerClosing || !m_writes.empty(); });
+        if (m_writes.empty())
+            return;
         const size_t taken = std::min(m_writes.size(), writeGroupLimit);
         std::vector<PendingWrite *> group(m_writes.begin(), m_writes.begin() + ptrdiff_t(taken));
         m_writes.erase(m_writes.begin(), m_writes.begin() + ptrdiff_t(taken));
-        for (PendingWrite *write : group)
-            write->taken = true;
         lock.unlock();
         const std::optional<QSqlDatabase> db = connection();
         GroupRun run = db ? runWrites(*db, group, false) : GroupRun::Failed;
         if (run == GroupRun::NeedsGuard)
             run = runWrites(*db, group, true);
-        bool committed = run == GroupRun::Committed;
-        // The next group may begin while this one's commit goes to the disk:
-        // the first change still queued leads it.
         lock.lock();
-        m_writing = false;
-        if (!m_writes.empty())
-            m_writes.front()->woken.notify_one();
-        lock.unlock();
-        // Even a group that wrote nothing waits for a sync: a repeated piece
-        // is acknowledged as stored, and its first copy may be in a group
-        // whose commit is still on its way to the disk.
-        committed = committed && settle(*db, true);
-        lock.lock();
+        if (run == GroupRun::Committed && m_logSync) {
+            PendingWrite *first = group.front();
+            first->syncsFor = std::move(group);
+            first->woken.notify_one();
+            continue;
+        }
         for (PendingWrite *write : group) {
-            write->committed = committed;
+            write->committed = run == GroupRun::Committed;
             write->finished = true;
-            if (write != &mine)
-                write->woken.notify_one();
+            write->woken.notify_one();
         }
     }
-    return mine.committed;
 }
 
 Database::GroupRun Database::runWrites(const QSqlDatabase &db, const std::vector<PendingWrite *> &group,

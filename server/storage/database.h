@@ -64,33 +64,36 @@ public:
 
     // Runs change in a write transaction shared with the changes other threads
     // hand in at the same moment, and returns once that transaction is
-    // committed and on disk (true) or has failed (false). One of the waiting
-    // threads runs the whole group on its connection, each change behind a
-    // savepoint: change returns false to undo its own part, which leaves the
-    // others' alone. (The group is first run without savepoints and run
-    // again with them when a change undoes itself, so a change may run twice;
-    // it must leave nothing but the database changed until it has returned.) Many small writes then share one commit and one sync
-    // instead of queueing for the write lock one by one.
+    // committed and on disk (true) or has failed (false). The database's
+    // writer thread runs each group on its own connection, whose cache and
+    // prepared statements then stay warm, and the first change of a group
+    // waits for the sync while the writer goes on. Unguarded, a group runs
+    // without savepoints; when a change returns false to undo its own part,
+    // the group runs again with each change behind a savepoint, which leaves
+    // the others' alone. So a change may run twice, and must leave nothing
+    // but the database changed until it has returned. Many small writes then
+    // share one commit and one sync instead of queueing for the write lock
+    // one by one.
     bool write(const std::function<bool(const QSqlDatabase &)> &change);
 
 private:
     struct PendingWrite {
         const std::function<bool(const QSqlDatabase &)> *change = nullptr;
-        bool taken = false; // into a group
         bool finished = false;
-        std::condition_variable woken;
         bool committed = false;
+        // Set on the first change of a committed group: the group it syncs and finishes.
+        std::vector<PendingWrite *> syncsFor;
+        std::condition_variable woken;
     };
-    // Begins, runs the group's changes and commits; the sync is left to settle().
+    // Begins, runs the group's changes and commits; the sync is left to the group.
     // Unguarded, the changes run without savepoints (each costs two more
     // statements, and a round trip each on PostgreSQL) and the group gives up
     // at the first change that fails or undoes itself; guarded, each change
     // runs behind a savepoint of its own.
     enum class GroupRun { Committed, Failed, NeedsGuard };
     GroupRun runWrites(const QSqlDatabase &db, const std::vector<PendingWrite *> &group, bool guarded);
-    // Waits for the sync that covers what the connection changed; with
-    // evenUnchanged, for one covering every commit so far.
-    bool settle(const QSqlDatabase &db, bool evenUnchanged);
+    // The writer thread: runs the queued changes in groups until closing.
+    void runWriter();
 
     QSqlDatabase openConnection(const QString &name);
 
@@ -110,7 +113,9 @@ private:
 
     std::mutex m_writesLock;
     std::deque<PendingWrite *> m_writes;
-    bool m_writing = false; // a thread is running a group
+    std::condition_variable m_writerWake;
+    bool m_writerClosing = false;
+    std::thread m_writer;
 };
 
 // Sets up a PostgreSQL connection from postgresql://user:password@host:port/
