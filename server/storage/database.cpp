@@ -15,6 +15,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -43,6 +44,9 @@ void logSqlError(const char *what, const QSqlError &error)
 // follow one another as they do on SQLite: the stores read, decide and write
 // inside a transaction and rely on no other writer coming in between.
 constexpr int writeLockKey = 0x0A7A;
+
+// Writer threads on PostgreSQL (see Database::Database).
+constexpr int postgresWriters = 4;
 
 } // namespace
 
@@ -146,7 +150,11 @@ Database::Database(StorageUrl url)
         m_logSync.emplace(m_url.location + QStringLiteral("-wal"));
         m_checkpointer = std::thread([this] { runCheckpoints(); });
     }
-    m_writer = std::thread([this] { runWriter(); });
+    // PostgreSQL commits groups for different students side by side, each
+    // waiting for its own flush; SQLite has one writer at a time anyway.
+    const int writers = m_url.kind == StorageUrl::Kind::Postgres ? postgresWriters : 1;
+    for (int i = 0; i < writers; ++i)
+        m_writers.emplace_back([this] { runWriter(); });
 }
 
 namespace {
@@ -178,8 +186,9 @@ Database::~Database()
         const std::lock_guard<std::mutex> guard(m_writesLock);
         m_writerClosing = true;
     }
-    m_writerWake.notify_one();
-    m_writer.join();
+    m_writerWake.notify_all();
+    for (std::thread &writer : m_writers)
+        writer.join();
     if (m_checkpointer.joinable()) {
         {
             const std::lock_guard<std::mutex> guard(m_checkpointLock);
@@ -277,10 +286,11 @@ constexpr size_t writeGroupLimit = 256;
 
 } // namespace
 
-bool Database::write(const std::function<bool(const QSqlDatabase &)> &change)
+bool Database::write(int student, const std::function<bool(const QSqlDatabase &)> &change)
 {
     PendingWrite mine;
     mine.change = &change;
+    mine.student = student;
     std::unique_lock<std::mutex> lock(m_writesLock);
     m_writes.push_back(&mine);
     // The writer sleeps only on an empty queue.
@@ -310,7 +320,7 @@ bool Database::write(const std::function<bool(const QSqlDatabase &)> &change)
 
 void Database::runWriter()
 {
-    // Named so that an operator can tell it apart in top -H or a profiler.
+    // Named so that an operator can tell them apart in top -H or a profiler.
     pthread_setname_np(pthread_self(), "orax-writer");
     std::unique_lock<std::mutex> lock(m_writesLock);
     for (;;) {
@@ -343,7 +353,10 @@ void Database::runWriter()
 Database::GroupRun Database::runWrites(const QSqlDatabase &db, const std::vector<PendingWrite *> &group,
                                        bool guarded)
 {
-    Transaction transaction(db);
+    std::vector<int> students;
+    for (const PendingWrite *write : group)
+        students.push_back(write->student);
+    Transaction transaction(db, std::move(students));
     if (!transaction.begun())
         return GroupRun::Failed;
     const QString savepoint = QStringLiteral("SAVEPOINT one_change");
@@ -552,6 +565,34 @@ Transaction::Transaction(QSqlDatabase db)
     }
     m_begun = runSql(m_db, QStringLiteral("BEGIN")).has_value();
     if (m_begun && !runSql(m_db, QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {writeLockKey})) {
+        runSql(m_db, QStringLiteral("ROLLBACK"));
+        m_begun = false;
+    }
+}
+
+Transaction::Transaction(QSqlDatabase db, std::vector<int> students)
+    : m_db(std::move(db))
+{
+    keptStatements.finishAll(m_db.connectionName());
+    if (m_db.driverName() == QLatin1String("QSQLITE")) {
+        m_writer = std::unique_lock<std::mutex>(writerLock(m_db.databaseName()));
+        m_begun = runSql(m_db, QStringLiteral("BEGIN IMMEDIATE")).has_value();
+        return;
+    }
+    std::sort(students.begin(), students.end());
+    students.erase(std::unique(students.begin(), students.end()), students.end());
+    QStringList list;
+    for (const int student : students)
+        list << QString::number(student);
+    // The shared lock first: a transaction holding a student's lock never
+    // waits behind one that wants the whole write lock.
+    m_begun = runSql(m_db, QStringLiteral("BEGIN")).has_value();
+    if (m_begun
+        && (!runSql(m_db, QStringLiteral("SELECT pg_advisory_xact_lock_shared(?)"), {writeLockKey})
+            || !runSql(m_db,
+                       QStringLiteral("SELECT COUNT(pg_advisory_xact_lock(?, s))"
+                                      " FROM (SELECT unnest(CAST(? AS integer[])) AS s ORDER BY s) AS ordered"),
+                       {writeLockKey, QStringLiteral("{%1}").arg(list.join(QLatin1Char(',')))}))) {
         runSql(m_db, QStringLiteral("ROLLBACK"));
         m_begun = false;
     }

@@ -64,21 +64,25 @@ public:
 
     // Runs change in a write transaction shared with the changes other threads
     // hand in at the same moment, and returns once that transaction is
-    // committed and on disk (true) or has failed (false). The database's
-    // writer thread runs each group on its own connection, whose cache and
-    // prepared statements then stay warm, and the first change of a group
-    // waits for the sync while the writer goes on. Unguarded, a group runs
+    // committed and on disk (true) or has failed (false). change may touch
+    // the rows of the student `student` only. The database's writer threads
+    // run each group on a connection of their own, whose cache and prepared
+    // statements then stay warm, and the first change of a group waits for
+    // the sync while the writer goes on. SQLite has one writer; PostgreSQL
+    // has several, whose groups commit side by side and take each student's
+    // lock, so changes for one student still follow one another. Unguarded, a group runs
     // without savepoints; when a change returns false to undo its own part,
     // the group runs again with each change behind a savepoint, which leaves
     // the others' alone. So a change may run twice, and must leave nothing
     // but the database changed until it has returned. Many small writes then
     // share one commit and one sync instead of queueing for the write lock
     // one by one.
-    bool write(const std::function<bool(const QSqlDatabase &)> &change);
+    bool write(int student, const std::function<bool(const QSqlDatabase &)> &change);
 
 private:
     struct PendingWrite {
         const std::function<bool(const QSqlDatabase &)> *change = nullptr;
+        int student = 0;
         bool finished = false;
         bool committed = false;
         // Set on the first change of a committed group: the group it syncs and finishes.
@@ -92,7 +96,7 @@ private:
     // runs behind a savepoint of its own.
     enum class GroupRun { Committed, Failed, NeedsGuard };
     GroupRun runWrites(const QSqlDatabase &db, const std::vector<PendingWrite *> &group, bool guarded);
-    // The writer thread: runs the queued changes in groups until closing.
+    // A writer thread: runs the queued changes in groups until closing.
     void runWriter();
 
     QSqlDatabase openConnection(const QString &name);
@@ -115,7 +119,7 @@ private:
     std::deque<PendingWrite *> m_writes;
     std::condition_variable m_writerWake;
     bool m_writerClosing = false;
-    std::thread m_writer;
+    std::vector<std::thread> m_writers;
 };
 
 // Sets up a PostgreSQL connection from postgresql://user:password@host:port/
@@ -148,6 +152,11 @@ public:
 class Transaction final {
 public:
     explicit Transaction(QSqlDatabase db);
+    // For changes to the rows of these students only. On PostgreSQL such
+    // transactions share the write lock with one another, and each takes the
+    // students' own locks (in order, so two never wait for each other); on
+    // SQLite this is the plain write transaction.
+    Transaction(QSqlDatabase db, std::vector<int> students);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;

@@ -21,6 +21,7 @@ private slots:
     void init();
     void cleanup();
     void groupedWritesKeepOnlyWhatEachChangeKept();
+    void changesForOneStudentFollowOneAnother();
     void nestedRunOfTheSameStatementReadsItsOwnRows();
     void closedScopeLeavesNoOldReadBehind();
     void writeFollowsAnUnfinishedKeptRead_data();
@@ -67,7 +68,7 @@ void DatabaseTest::groupedWritesKeepOnlyWhatEachChangeKept()
             for (int c = 0; c < changesEach; ++c) {
                 const int id = 1000 + t * changesEach + c;
                 const bool keep = id % 5 != 0;
-                const bool committed = m_database->write([&](const QSqlDatabase &db) {
+                const bool committed = m_database->write(t + 1, [&](const QSqlDatabase &db) {
                     return runSql(db, QStringLiteral("INSERT INTO items (id, owner) VALUES (?, ?)"), {id, t + 1})
                         && keep;
                 });
@@ -87,6 +88,50 @@ void DatabaseTest::groupedWritesKeepOnlyWhatEachChangeKept()
     QVERIFY(count && count->next());
     QCOMPARE(count->value(0).toInt(), threads * changesEach * 4 / 5);
     QCOMPARE(count->value(1).toInt(), 0);
+}
+
+void DatabaseTest::changesForOneStudentFollowOneAnother()
+{
+    // Each change reads a student's count and writes it back one higher, as
+    // the stores read, decide and write. Groups for different students may
+    // commit side by side (several writers on PostgreSQL), but two changes
+    // for one student must not both read the same count.
+    constexpr int students = 3;
+    constexpr int threadsEach = 4;
+    constexpr int changesEach = 25;
+    const auto db = m_database->connection();
+    QVERIFY(db);
+    QVERIFY(runSql(*db, QStringLiteral("DROP TABLE IF EXISTS counts")));
+    QVERIFY(runSql(*db, QStringLiteral("CREATE TABLE counts (student INTEGER PRIMARY KEY, n INTEGER NOT NULL)")));
+    for (int student = 1; student <= students; ++student)
+        QVERIFY(runSql(*db, QStringLiteral("INSERT INTO counts (student, n) VALUES (?, 0)"), {student}));
+    std::atomic<int> failures{0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < students * threadsEach; ++t)
+        writers.emplace_back([&, student = t % students + 1] {
+            for (int c = 0; c < changesEach; ++c) {
+                const bool committed = m_database->write(student, [&](const QSqlDatabase &db) {
+                    auto read = runSql(db, QStringLiteral("SELECT n FROM counts WHERE student = ?"), {student});
+                    if (!read || !read->next())
+                        return false;
+                    const int n = read->value(0).toInt();
+                    read->finish();
+                    return runSql(db, QStringLiteral("UPDATE counts SET n = ? WHERE student = ?"), {n + 1, student})
+                        .has_value();
+                });
+                if (!committed)
+                    ++failures;
+            }
+        });
+    for (std::thread &writer : writers)
+        writer.join();
+    QCOMPARE(failures.load(), 0);
+    auto counts = runSql(*db, QStringLiteral("SELECT student, n FROM counts ORDER BY student"));
+    QVERIFY(counts);
+    for (int student = 1; student <= students; ++student) {
+        QVERIFY(counts->next());
+        QCOMPARE(counts->value(1).toInt(), threadsEach * changesEach);
+    }
 }
 
 void DatabaseTest::nestedRunOfTheSameStatementReadsItsOwnRows()
