@@ -90,6 +90,14 @@ void ServerUnitsTest::parseQuery_data()
     QTest::newRow("key without =") << QByteArray("/a?flag&x=1") << QStringList{"flag", "", "x", "1"};
     QTest::newRow("empty pairs skipped") << QByteArray("/a?&&x=1&") << QStringList{"x", "1"};
     QTest::newRow("repeated key kept in order") << QByteArray("/a?x=1&x=2") << QStringList{"x", "1", "x", "2"};
+    // Not UTF-8: read leniently, each would be the same replacement character.
+    QTest::newRow("stray byte") << QByteArray("/a?ps=a%FFb&us=ann") << QStringList{"us", "ann"};
+    QTest::newRow("raw stray byte") << QByteArray("/a?ps=\xFE&us=ann") << QStringList{"us", "ann"};
+    QTest::newRow("overlong slash") << QByteArray("/a?ps=%C0%AF&us=ann") << QStringList{"us", "ann"};
+    QTest::newRow("encoded surrogate") << QByteArray("/a?ps=%ED%A0%80&us=ann") << QStringList{"us", "ann"};
+    QTest::newRow("cut sequence") << QByteArray("/a?us=ann&ps=%E2%82") << QStringList{"us", "ann"};
+    QTest::newRow("key not utf-8") << QByteArray("/a?p%FF=1&us=ann") << QStringList{"us", "ann"};
+    QTest::newRow("four-byte letter kept") << QByteArray("/a?ps=%F0%9F%98%80") << QStringList{"ps", QString::fromUtf8("\xF0\x9F\x98\x80")};
 }
 
 void ServerUnitsTest::parseQuery()
