@@ -98,6 +98,21 @@ std::optional<QString> ScriptRequest::value(const QString &key) const
     return std::nullopt;
 }
 
+QString ScriptRequest::clientKey() const
+{
+    const QString peer = QString::fromStdString(m_request.remote_addr);
+    const QHostAddress address(peer);
+    if (address.protocol() != QAbstractSocket::IPv6Protocol)
+        return peer;
+    bool isIpv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIpv4);
+    if (isIpv4)
+        return QHostAddress(ipv4).toString();
+    Q_IPV6ADDR network = address.toIPv6Address();
+    std::fill(std::begin(network.c) + 8, std::end(network.c), quint8(0));
+    return QStringLiteral("%1/64").arg(QHostAddress(network).toString());
+}
+
 std::optional<QByteArray> ScriptRequest::cookie(const QByteArray &name) const
 {
     const size_t headers = m_request.get_header_value_count("Cookie");

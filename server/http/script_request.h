@@ -38,6 +38,9 @@ public:
     // The value of a key (case-sensitive; the first one wins when repeated).
     std::optional<QString> value(const QString &key) const;
     std::optional<QByteArray> cookie(const QByteArray &name) const;
+    // The sender as rate limits count it: the peer's address, an IPv6 one cut
+    // to its /64 network, which one customer usually holds whole.
+    QString clientKey() const;
     // A capture group of the route pattern, from the percent-decoded path.
     std::string pathMatch(size_t group) const;
     Storage &storage() const { return m_storage; }
