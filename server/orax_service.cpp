@@ -7,6 +7,7 @@
 #include "http/script_server.h"
 #include "http/service_error.h"
 #include "mail/mail_sender.h"
+#include "scripts/script_limits.h"
 #include "scripts/scripts.h"
 #include "storage/accounts_store.h"
 #include "storage/allowances_store.h"
@@ -47,6 +48,7 @@ void replyInternalError(const httplib::Request &request, httplib::Response &resp
 
 OraxService::OraxService(ServiceOptions options)
     : m_options(std::move(options))
+    , m_limits(std::make_unique<ScriptLimits>(m_options.limits))
     , m_server(std::make_unique<ScriptServer>(size_t(m_options.threads)))
 {
 }
@@ -64,6 +66,7 @@ std::optional<QString> OraxService::prepare()
     if (!opening.storage)
         return opening.error;
     m_storage = std::move(opening.storage);
+    m_storage->setSessionRules(m_options.sessions);
     if (auto error = loadContentPack(m_options.contentDir, *m_storage))
         return error;
     // The pack may have brought tests that every account owns.
@@ -94,6 +97,8 @@ std::optional<QString> OraxService::ensureDemoUser()
         return std::nullopt;
     const Outcome<AccountCreation> created =
         registerAccount(*m_storage, m_options.demoUser->name, m_options.demoUser->password);
+    if (created.ok() && created.value() == AccountCreation::NameRefused)
+        return QStringLiteral("--demo-user: this name cannot be an account's (control characters, or too long)");
     if (!created.ok() || created.value() == AccountCreation::Full)
         return QStringLiteral("cannot create the demo account");
     const Outcome<std::optional<StoredAccount>> account = m_storage->accounts().find(m_options.demoUser->name);
@@ -118,9 +123,9 @@ void OraxService::configureServer()
 
     ScriptRouter router(*m_server, *m_storage);
     addStartupScripts(router);
-    addAccountScripts(router);
+    addAccountScripts(router, *m_limits);
     addPageScripts(router);
-    addFeedbackScripts(router);
+    addFeedbackScripts(router, *m_limits);
     addBankScripts(router);
     addCardScripts(router);
     addQuestionScripts(router);
@@ -128,7 +133,7 @@ void OraxService::configureServer()
     addGameScripts(router);
     addAnswerScripts(router);
     addReviewScripts(router);
-    addMailScripts(router, [this] {
+    addMailScripts(router, *m_limits, [this] {
         if (m_mailSender)
             m_mailSender->wake();
     });

@@ -1,11 +1,15 @@
 #include "accounts/registration.h"
 
 #include "accounts/credentials.h"
+#include "accounts/user_names.h"
 #include "storage/storage.h"
 
-Outcome<AccountCreation> registerAccount(Storage &storage, const QString &userName, const QString &password)
+Outcome<AccountCreation> registerAccount(Storage &storage, const QString &typedName, const QString &password)
 {
-    const Outcome<std::optional<StoredAccount>> existing = storage.accounts().find(userName);
+    const std::optional<QString> userName = storableUserName(typedName);
+    if (!userName)
+        return AccountCreation::NameRefused;
+    const Outcome<std::optional<StoredAccount>> existing = storage.accounts().find(*userName);
     if (!existing.ok())
         return existing.error();
     if (existing.value())
@@ -13,5 +17,5 @@ Outcome<AccountCreation> registerAccount(Storage &storage, const QString &userNa
     const std::optional<QByteArray> hash = hashPassword(password);
     if (!hash)
         return ServiceError::Storage;
-    return storage.accounts().create(userName, *hash);
+    return storage.accounts().create(*userName, *hash);
 }

@@ -1,19 +1,30 @@
 #include "http/script_request.h"
 
+#include <QHostAddress>
 #include <QList>
+#include <QStringDecoder>
 
 #include <httplib.h>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
 enum class Plus { IsPlus, IsSpace };
 
-QString decoded(std::string_view text, Plus plus)
+// Empty when the bytes are not UTF-8: read with replacement characters,
+// different bytes would become the same text (two passwords one).
+std::optional<QString> decoded(std::string_view text, Plus plus)
 {
     QByteArray bytes(text.data(), qsizetype(text.size()));
     if (plus == Plus::IsSpace)
         bytes.replace('+', ' ');
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(bytes));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString result = utf8.decode(QByteArray::fromPercentEncoding(bytes));
+    if (utf8.hasError())
+        return std::nullopt;
+    return result;
 }
 
 QueryValues splitPairs(std::string_view pairs, Plus plus)
@@ -24,10 +35,11 @@ QueryValues splitPairs(std::string_view pairs, Plus plus)
         const std::string_view pair = pairs.substr(0, ampersand);
         const size_t equals = pair.find('=');
         if (!pair.empty()) {
-            if (equals == std::string_view::npos)
-                values.emplace_back(decoded(pair, plus), QString());
-            else
-                values.emplace_back(decoded(pair.substr(0, equals), plus), decoded(pair.substr(equals + 1), plus));
+            const std::optional<QString> key = decoded(pair.substr(0, equals), plus);
+            const std::optional<QString> value =
+                equals == std::string_view::npos ? QString() : decoded(pair.substr(equals + 1), plus);
+            if (key && value)
+                values.emplace_back(*key, *value);
         }
         if (ampersand == std::string_view::npos)
             break;
@@ -84,6 +96,21 @@ std::optional<QString> ScriptRequest::value(const QString &key) const
             return value;
     }
     return std::nullopt;
+}
+
+QString ScriptRequest::clientKey() const
+{
+    const QString peer = QString::fromStdString(m_request.remote_addr);
+    const QHostAddress address(peer);
+    if (address.protocol() != QAbstractSocket::IPv6Protocol)
+        return peer;
+    bool isIpv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIpv4);
+    if (isIpv4)
+        return QHostAddress(ipv4).toString();
+    Q_IPV6ADDR network = address.toIPv6Address();
+    std::fill(std::begin(network.c) + 8, std::end(network.c), quint8(0));
+    return QStringLiteral("%1/64").arg(QHostAddress(network).toString());
 }
 
 std::optional<QByteArray> ScriptRequest::cookie(const QByteArray &name) const

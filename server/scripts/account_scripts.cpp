@@ -10,6 +10,7 @@
 #include "http/script_request.h"
 #include "http/script_router.h"
 #include "http/service_error.h"
+#include "scripts/script_limits.h"
 #include "storage/accounts_store.h"
 #include "storage/storage.h"
 
@@ -19,9 +20,9 @@
 
 namespace {
 
-constexpr int maxUserNameLength = 200;
-
 const QString signInRefused = QStringLiteral("USERBAD;");
+// The client tells the student that the name is not allowed.
+const QString nameRefused = QStringLiteral("BAD");
 
 void refuseSignIn(const QString &userName, AccountsStore &accounts, httplib::Response &response)
 {
@@ -62,12 +63,18 @@ void startApp(const ScriptRequest &request, httplib::Response &response)
     replyScript(response, QStringLiteral("USEROK;%1;%2").arg(account.value()->id).arg(account.value()->freeTag));
 }
 
-void createLogon(const ScriptRequest &request, httplib::Response &response)
+void createLogon(const ScriptRequest &request, httplib::Response &response, ScriptLimits &limits)
 {
+    // A value that was not UTF-8 arrives as no value, and is refused as an empty one.
     const QString userName = request.value(QStringLiteral("us")).value_or(QString());
     const QString password = request.value(QStringLiteral("ps")).value_or(QString());
-    if (userName.isEmpty() || password.isEmpty() || userName.size() > maxUserNameLength)
-        return replyScript(response, QStringLiteral("BAD"));
+    if (userName.isEmpty() || password.isEmpty())
+        return replyScript(response, nameRefused);
+    // The client tells the student that no account can be made now and to
+    // try later, which is what a limit means.
+    if (!limits.registrationsPerAddress.take(request.clientKey())
+        || !limits.registrationsOverall.take(QStringLiteral("everyone")))
+        return replyScript(response, QStringLiteral("FULL"));
 
     const Outcome<AccountCreation> created = registerAccount(request.storage(), userName, password);
     if (!created.ok())
@@ -79,13 +86,17 @@ void createLogon(const ScriptRequest &request, httplib::Response &response)
         return replyScript(response, QStringLiteral("EXIST"));
     case AccountCreation::Full:
         return replyScript(response, QStringLiteral("FULL"));
+    case AccountCreation::NameRefused:
+        return replyScript(response, nameRefused);
     }
 }
 
 } // namespace
 
-void addAccountScripts(ScriptRouter &router)
+void addAccountScripts(ScriptRouter &router, ScriptLimits &limits)
 {
     router.get("/start_app.asp", startApp);
-    router.get("/create_orax_logon.asp", createLogon);
+    router.get("/create_orax_logon.asp", [&limits](const ScriptRequest &request, httplib::Response &response) {
+        createLogon(request, response, limits);
+    });
 }

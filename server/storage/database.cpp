@@ -1,6 +1,7 @@
 #include "storage/database.h"
 
 #include <QAtomicInteger>
+#include <QFile>
 
 #include <sqlite3.h>
 
@@ -241,6 +242,14 @@ QSqlDatabase Database::openConnection(const QString &name)
             db.close();
         return db;
     }
+    // The file holds password hashes and session hashes, so a new one is
+    // created for its owner alone; SQLite gives the -wal and -shm files it
+    // creates later the database file's mode. An existing file keeps the
+    // mode its operator chose.
+    const int created = ::open(QFile::encodeName(m_url.location).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                               S_IRUSR | S_IWUSR);
+    if (created >= 0)
+        ::close(created);
     db.setDatabaseName(m_url.location);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     if (!db.open()) {

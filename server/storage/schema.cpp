@@ -180,6 +180,24 @@ const std::vector<Migration> &migrations()
              " number INTEGER PRIMARY KEY,"
              " pictures TEXT NOT NULL)",
          }},
+        {8,
+         {
+             // Names are compared by a key that ignores case and Unicode spelling
+             // (accounts/user_names.h). SQL cannot compute it, so the service
+             // fills it in for the accounts stored before (AccountsStore::keyOldNames).
+             "ALTER TABLE users ADD COLUMN name_key TEXT",
+             "CREATE UNIQUE INDEX users_by_name_key ON users (name_key)",
+         }},
+        {9,
+         {
+             // Sessions end after a time unused and after a longest life; the
+             // last use is written at most every few minutes. Sessions from
+             // before count as used when they began.
+             "ALTER TABLE sessions ADD COLUMN used_at TEXT NOT NULL DEFAULT ''",
+             "UPDATE sessions SET used_at = created_at",
+             "CREATE INDEX sessions_by_use ON sessions (used_at)",
+             "CREATE INDEX sessions_by_start ON sessions (created_at)",
+         }},
     };
     return list;
 }

@@ -6,8 +6,11 @@
 #include "storage/storage_url.h"
 
 #include <QSqlQuery>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <atomic>
 #include <memory>
@@ -27,6 +30,7 @@ private slots:
     void writeFollowsAnUnfinishedKeptRead_data();
     void writeFollowsAnUnfinishedKeptRead();
     void logSyncFailsOnlyTheRoundThatCouldNotOpenTheLog();
+    void newSqliteFilesAreForTheirOwnerOnly();
 
 private:
     // Adds a row through another thread's connection; true when it is stored.
@@ -235,6 +239,32 @@ void DatabaseTest::logSyncFailsOnlyTheRoundThatCouldNotOpenTheLog()
     for (std::thread &waiter : waiters)
         waiter.join();
     QCOMPARE(synced.load(), 8);
+}
+
+void DatabaseTest::newSqliteFilesAreForTheirOwnerOnly()
+{
+    if (testingOnPostgres())
+        QSKIP("PostgreSQL keeps its own files.");
+    // A usual umask would leave a new file readable by everyone.
+    const mode_t previousMask = ::umask(022);
+    const QString path = m_dir.filePath(QStringLiteral("private/orax.db"));
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    {
+        Database database(*parseStorageUrl(QStringLiteral("sqlite:") + path));
+        const auto db = database.connection();
+        QVERIFY(db);
+        QVERIFY(runSql(*db, QStringLiteral("CREATE TABLE kept (id INTEGER PRIMARY KEY)")));
+        QVERIFY(runSql(*db, QStringLiteral("INSERT INTO kept (id) VALUES (1)")));
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            const QFileInfo file(path + suffix);
+            QVERIFY2(file.exists(), qPrintable(file.fileName()));
+            QVERIFY2(!(file.permissions() & others), qPrintable(file.fileName()));
+            QVERIFY(file.permissions() & QFileDevice::ReadOwner);
+        }
+    }
+    ::umask(previousMask);
 }
 
 QTEST_GUILESS_MAIN(DatabaseTest)

@@ -2,12 +2,17 @@
 // decoding, the command line, mail address checks and the mail retry policy.
 
 #include "accounts/login_delay.h"
+#include "http/rate_limiter.h"
 #include "http/script_request.h"
 #include "mail/mail_message.h"
 #include "mail/mail_sender.h"
 #include "service_options.h"
 
 #include <QTest>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -26,6 +31,12 @@ private slots:
     void invalidOptions();
     void parseForm_data();
     void parseForm();
+    void sessionOptions_data();
+    void sessionOptions();
+    void rateLimiterRefillsWithTime();
+    void rateLimiterKeepsKeysApart();
+    void rateLimiterForgetsTheQuietestWhenFull();
+    void rateLimiterCountsEveryThread();
     void mailOptions_data();
     void mailOptions();
     void mailAddresses_data();
@@ -90,6 +101,14 @@ void ServerUnitsTest::parseQuery_data()
     QTest::newRow("key without =") << QByteArray("/a?flag&x=1") << QStringList{"flag", "", "x", "1"};
     QTest::newRow("empty pairs skipped") << QByteArray("/a?&&x=1&") << QStringList{"x", "1"};
     QTest::newRow("repeated key kept in order") << QByteArray("/a?x=1&x=2") << QStringList{"x", "1", "x", "2"};
+    // Not UTF-8: read leniently, each would be the same replacement character.
+    QTest::newRow("stray byte") << QByteArray("/a?ps=a%FFb&us=ann") << QStringList{"us", "ann"};
+    QTest::newRow("raw stray byte") << QByteArray("/a?ps=\xFE&us=ann") << QStringList{"us", "ann"};
+    QTest::newRow("overlong slash") << QByteArray("/a?ps=%C0%AF&us=ann") << QStringList{"us", "ann"};
+    QTest::newRow("encoded surrogate") << QByteArray("/a?ps=%ED%A0%80&us=ann") << QStringList{"us", "ann"};
+    QTest::newRow("cut sequence") << QByteArray("/a?us=ann&ps=%E2%82") << QStringList{"us", "ann"};
+    QTest::newRow("key not utf-8") << QByteArray("/a?p%FF=1&us=ann") << QStringList{"us", "ann"};
+    QTest::newRow("four-byte letter kept") << QByteArray("/a?ps=%F0%9F%98%80") << QStringList{"ps", QString::fromUtf8("\xF0\x9F\x98\x80")};
 }
 
 void ServerUnitsTest::parseQuery()
@@ -169,6 +188,16 @@ void ServerUnitsTest::invalidOptions_data()
     QTest::newRow("smtp with path") << QStringList{"--smtp", "smtp://h/x", "--content", "p"} << "--smtp";
     QTest::newRow("smtp bad port") << QStringList{"--smtp", "smtp://h:99999", "--content", "p"} << "--smtp";
     QTest::newRow("bare host") << QStringList{"--smtp", "localhost", "--content", "p"} << "--smtp";
+    QTest::newRow("idle zero") << QStringList{"--session-idle", "0", "--content", "p"} << "--session-idle";
+    QTest::newRow("idle not a number") << QStringList{"--session-idle", "2h", "--content", "p"} << "--session-idle";
+    QTest::newRow("lifetime zero") << QStringList{"--session-lifetime", "0", "--content", "p"}
+                                   << "--session-lifetime";
+    QTest::newRow("lifetime below idle")
+        << QStringList{"--session-idle", "180", "--session-lifetime", "2", "--content", "p"} << "--session-lifetime";
+    QTest::newRow("public url other scheme") << QStringList{"--public-url", "ftp://h/", "--content", "p"}
+                                             << "--public-url";
+    QTest::newRow("public url without host") << QStringList{"--public-url", "https:///x", "--content", "p"}
+                                             << "--public-url";
 }
 
 void ServerUnitsTest::invalidOptions()
@@ -200,6 +229,106 @@ void ServerUnitsTest::parseForm()
     for (const auto &[key, value] : ::parseForm(body.toStdString()))
         flat << key << value;
     QCOMPARE(flat, expected);
+}
+
+void ServerUnitsTest::sessionOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("idleMinutes");
+    QTest::addColumn<int>("lifetimeHours");
+    QTest::addColumn<bool>("httpsOnly");
+    QTest::newRow("defaults") << QStringList{} << 120 << 168 << false;
+    QTest::newRow("both set") << QStringList{"--session-idle", "30", "--session-lifetime", "12"} << 30 << 12 << false;
+    QTest::newRow("https public url") << QStringList{"--public-url", "https://exam.example.org/orax/"} << 120 << 168
+                                      << true;
+    QTest::newRow("http public url") << QStringList{"--public-url", "http://exam.example.org/"} << 120 << 168
+                                     << false;
+}
+
+void ServerUnitsTest::sessionOptions()
+{
+    QFETCH(QStringList, arguments);
+    const OptionsResult result =
+        parseServiceOptions(QStringList{"orax-service", "--content", "p"} + arguments);
+    QVERIFY2(result.options, qPrintable(result.error));
+    const SessionRules &rules = result.options->sessions;
+    QTEST(int(std::chrono::duration_cast<std::chrono::minutes>(rules.idle).count()), "idleMinutes");
+    QTEST(int(std::chrono::duration_cast<std::chrono::hours>(rules.lifetime).count()), "lifetimeHours");
+    QTEST(rules.httpsOnly, "httpsOnly");
+}
+
+namespace {
+
+// A steady clock that moves only when told.
+struct TestClock {
+    std::chrono::steady_clock::time_point now{std::chrono::hours(1000)};
+    RateLimiter::Clock reader()
+    {
+        return [this] { return now; };
+    }
+};
+
+} // namespace
+
+void ServerUnitsTest::rateLimiterRefillsWithTime()
+{
+    TestClock clock;
+    RateLimiter limiter({3, 60s}, 100, clock.reader());
+    QVERIFY(limiter.take("a"));
+    QVERIFY(limiter.take("a"));
+    QVERIFY(limiter.take("a"));
+    QVERIFY(!limiter.take("a"));
+    clock.now += 59s;
+    QVERIFY(!limiter.take("a")); // a refused attempt uses nothing up
+    clock.now += 1s;
+    QVERIFY(limiter.take("a"));
+    QVERIFY(!limiter.take("a"));
+    // Unused for long, the allowance is whole again and no more than whole.
+    clock.now += 24h;
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(limiter.take("a"));
+    QVERIFY(!limiter.take("a"));
+}
+
+void ServerUnitsTest::rateLimiterKeepsKeysApart()
+{
+    TestClock clock;
+    RateLimiter limiter({1, 60s}, 100, clock.reader());
+    QVERIFY(limiter.take("10.0.0.1"));
+    QVERIFY(!limiter.take("10.0.0.1"));
+    QVERIFY(limiter.take("10.0.0.2"));
+    QVERIFY(limiter.take("10.0.0.10"));
+}
+
+void ServerUnitsTest::rateLimiterForgetsTheQuietestWhenFull()
+{
+    TestClock clock;
+    RateLimiter limiter({3, 60s}, 2, clock.reader());
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(limiter.take("busy"));
+    QVERIFY(limiter.take("quiet"));
+    // A third key makes room by forgetting the key closest to its whole
+    // allowance, not the one that used it all up.
+    QVERIFY(limiter.take("new"));
+    QVERIFY(!limiter.take("busy"));
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(limiter.take("quiet"));
+}
+
+void ServerUnitsTest::rateLimiterCountsEveryThread()
+{
+    TestClock clock;
+    RateLimiter limiter({50, 60s}, 100, clock.reader());
+    std::atomic<int> taken{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 40; ++i)
+                taken += limiter.take("shared") ? 1 : 0;
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    QCOMPARE(taken.load(), 50);
 }
 
 void ServerUnitsTest::mailOptions_data()
