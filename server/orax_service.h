@@ -9,6 +9,7 @@
 
 class MailSender;
 class ScriptServer;
+class SignInSlowing;
 class Storage;
 
 // The whole service without its process: storage, content and the HTTP front.
@@ -39,6 +40,7 @@ private:
 
     ServiceOptions m_options;
     std::unique_ptr<Storage> m_storage;
+    std::unique_ptr<SignInSlowing> m_signInSlowing;
     // Declared after the storage so that their threads end before the storage goes.
     std::unique_ptr<MailSender> m_mailSender;
     std::unique_ptr<ScriptServer> m_server;

@@ -38,6 +38,10 @@ public:
     std::optional<QByteArray> cookie(const QByteArray &name) const;
     // A capture group of the route pattern, from the percent-decoded path.
     std::string pathMatch(size_t group) const;
+    // The client's address: the connection's other end, or, when that is
+    // this machine (nginx in front), the X-Real-IP the proxy put on the
+    // request, if any.
+    std::string peerAddress() const;
     Storage &storage() const { return m_storage; }
 
 private:

@@ -3,12 +3,13 @@
 #include "scripts/scripts.h"
 
 #include "accounts/credentials.h"
-#include "accounts/login_delay.h"
 #include "accounts/registration.h"
 #include "accounts/sessions.h"
+#include "accounts/sign_in_slowing.h"
 #include "http/replies.h"
 #include "http/script_request.h"
 #include "http/script_router.h"
+#include "http/script_server.h"
 #include "http/service_error.h"
 #include "storage/accounts_store.h"
 #include "storage/storage.h"
@@ -19,48 +20,85 @@
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr int maxUserNameLength = 200;
+// A request that finds every password turn taken looks again after this
+// long, and gives up (the client reports a service problem) once it has
+// been put off for turnWaitLimit in all, holds included: the client waits
+// 30 s for a reply, and a hold lasts at most SignInSlowing::longestWait.
+constexpr auto turnRetry = std::chrono::milliseconds(50);
+constexpr auto turnWaitLimit = std::chrono::seconds(15);
 
 const QString signInRefused = QStringLiteral("USERBAD;");
 
-void refuseSignIn(const QString &userName, AccountsStore &accounts, httplib::Response &response)
+// Puts the request off until `at`; where it cannot be put off (outside the
+// service's workers), waits here instead.
+void comeBackAt(Clock::time_point at)
 {
-    if (!accounts.recordLoginFailure(userName).ok())
-        return replyError(response, ServiceError::Storage, ReplyKind::Script);
-    replyScript(response, signInRefused);
+    if (!answerLater(at))
+        std::this_thread::sleep_until(at);
 }
 
-// The wait comes before the password is checked, and for right and wrong
-// passwords alike, so a guesser cannot learn the answer early by hanging up.
-void waitForPreviousFailures(AccountsStore &accounts, const QString &userName)
+// A turn for an Argon2id hash or check, or empty when the request has been
+// put off to look again, or, past the wait limit, was answered as busy.
+std::optional<WorkTurns::Turn> passwordTurn(httplib::Response &response)
 {
-    const Outcome<int> failures = accounts.loginFailures(userName);
-    if (failures.ok())
-        std::this_thread::sleep_for(loginDelay(failures.value()));
+    const Clock::time_point now = Clock::now();
+    const std::optional<Clock::time_point> since = putOffSince();
+    if (std::optional<WorkTurns::Turn> turn = WorkTurns::passwords().tryTake(since, now))
+        return turn;
+    if (since && now - *since >= turnWaitLimit) {
+        replyError(response, ServiceError::Storage, ReplyKind::Script);
+        return std::nullopt;
+    }
+    if (answerLater(now + turnRetry))
+        return std::nullopt;
+    return WorkTurns::passwords().take();
 }
 
-void startApp(const ScriptRequest &request, httplib::Response &response)
-{
-    const std::optional<QString> userName = request.value(QStringLiteral("Uname"));
-    const std::optional<QString> password = request.value(QStringLiteral("pass"));
-    if (!userName || !password || userName->isEmpty())
-        return replyScript(response, signInRefused);
+class SignIn final {
+public:
+    explicit SignIn(SignInSlowing &slowing)
+        : m_slowing(slowing)
+    {
+    }
 
-    Storage &storage = request.storage();
-    AccountsStore accounts = storage.accounts();
-    waitForPreviousFailures(accounts, *userName);
-    const Outcome<std::optional<StoredAccount>> account = accounts.find(*userName);
-    if (!account.ok())
-        return replyError(response, account.error(), ReplyKind::Script);
-    if (!account.value() || !passwordMatches(account.value()->passwordHash, *password))
-        return refuseSignIn(*userName, accounts, response);
+    void operator()(const ScriptRequest &request, httplib::Response &response) const
+    {
+        const std::optional<QString> userName = request.value(QStringLiteral("Uname"));
+        const std::optional<QString> password = request.value(QStringLiteral("pass"));
+        // No account has a longer name, so a longer one is not even looked up.
+        if (!userName || !password || userName->isEmpty() || userName->size() > maxUserNameLength)
+            return replyScript(response, signInRefused);
 
-    const Outcome<QByteArray> cookie = startSession(storage, account.value()->id);
-    if (!cookie.ok() || !accounts.clearLoginFailures(*userName).ok())
-        return replyError(response, ServiceError::Storage, ReplyKind::Script);
-    response.set_header("Set-Cookie", cookie.value().toStdString());
-    replyScript(response, QStringLiteral("USEROK;%1;%2").arg(account.value()->id).arg(account.value()->freeTag));
-}
+        const std::optional<WorkTurns::Turn> turn = passwordTurn(response);
+        if (!turn)
+            return;
+        const std::string address = request.peerAddress();
+        const SignInSlowing::Admission admission = m_slowing.admit(*userName, address, Clock::now());
+        if (!admission.checkNow)
+            return comeBackAt(admission.comeBackAt);
+
+        Storage &storage = request.storage();
+        const Outcome<std::optional<StoredAccount>> account = storage.accounts().find(*userName);
+        if (!account.ok())
+            return replyError(response, account.error(), ReplyKind::Script);
+        const bool accepted = account.value() && passwordMatches(*turn, account.value()->passwordHash, *password);
+        m_slowing.finish(*userName, address, accepted, Clock::now());
+        if (!accepted)
+            return replyScript(response, signInRefused);
+
+        const Outcome<QByteArray> cookie = startSession(storage, account.value()->id);
+        if (!cookie.ok())
+            return replyError(response, ServiceError::Storage, ReplyKind::Script);
+        response.set_header("Set-Cookie", cookie.value().toStdString());
+        replyScript(response, QStringLiteral("USEROK;%1;%2").arg(account.value()->id).arg(account.value()->freeTag));
+    }
+
+private:
+    SignInSlowing &m_slowing;
+};
 
 void createLogon(const ScriptRequest &request, httplib::Response &response)
 {
@@ -69,7 +107,10 @@ void createLogon(const ScriptRequest &request, httplib::Response &response)
     if (userName.isEmpty() || password.isEmpty() || userName.size() > maxUserNameLength)
         return replyScript(response, QStringLiteral("BAD"));
 
-    const Outcome<AccountCreation> created = registerAccount(request.storage(), userName, password);
+    const std::optional<WorkTurns::Turn> turn = passwordTurn(response);
+    if (!turn)
+        return;
+    const Outcome<AccountCreation> created = registerAccount(request.storage(), *turn, userName, password);
     if (!created.ok())
         return replyError(response, created.error(), ReplyKind::Script);
     switch (created.value()) {
@@ -84,8 +125,8 @@ void createLogon(const ScriptRequest &request, httplib::Response &response)
 
 } // namespace
 
-void addAccountScripts(ScriptRouter &router)
+void addAccountScripts(ScriptRouter &router, SignInSlowing &slowing)
 {
-    router.get("/start_app.asp", startApp);
+    router.get("/start_app.asp", SignIn(slowing));
     router.get("/create_orax_logon.asp", createLogon);
 }

@@ -17,7 +17,7 @@ struct StoredAccount {
 
 enum class AccountCreation { Created, NameTaken, Full };
 
-// Accounts, and the failed sign-ins counted per user name.
+// Accounts.
 class AccountsStore final {
 public:
     // The client holds user ids in 16 bits.
@@ -29,10 +29,6 @@ public:
     // account owns are stored together.
     Outcome<AccountCreation> create(const QString &userName, const QByteArray &passwordHash);
     Outcome<std::optional<StoredAccount>> find(const QString &userName);
-
-    Outcome<int> loginFailures(const QString &userName);
-    Outcome<Done> recordLoginFailure(const QString &userName);
-    Outcome<Done> clearLoginFailures(const QString &userName);
 
 private:
     Database &m_database;

@@ -1,6 +1,6 @@
-// Connections that are idle, slow or pipelined, and requests past the
-// limits on headers and byte ranges, sent as raw bytes to a service with few
-// worker threads, so a client holding a worker would show.
+// Connections that are idle, slow or pipelined, sign-ins put off, and
+// requests past the limits on headers and byte ranges, sent as raw bytes to
+// a service with few worker threads, so a client holding a worker would show.
 
 #include "support/ServiceFixture.h"
 
@@ -120,6 +120,7 @@ private slots:
     void aRequestSentInPiecesIsAnsweredOnceWhole();
     void pipelinedRequestsAreAllAnswered();
     void aRequestNotWholeInTimeIsClosed();
+    void putOffSignInsLeaveTheWorkersFree();
     void headerLinesAreCapped_data();
     void headerLinesAreCapped();
     void byteRangesAreCapped_data();
@@ -216,6 +217,43 @@ void ServerConnectionsTest::aRequestNotWholeInTimeIsClosed()
     QVERIFY(silent.closedWithin(7000));
     QVERIFY(!begun.closedWithin(1000));
     QVERIFY(begun.closedWithin(5000));
+}
+
+void ServerConnectionsTest::putOffSignInsLeaveTheWorkersFree()
+{
+    // Two workers, and twice as many sign-ins held back: a request behind
+    // them is answered while they all still wait.
+    QTemporaryDir dir;
+    ServiceUnderTest service(testStorageUrl(dir.filePath("orax.db")), m_dir.filePath("pack"),
+                             [](ServiceOptions &options) { options.threads = 2; });
+    const auto error = service.start();
+    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    const int port = service.service().port();
+    auto client = service.client();
+    client.set_read_timeout(30, 0);
+    QCOMPARE(get(client, "/create_orax_logon.asp?us=gail&ps=right").body, QByteArray("OK"));
+    // Three failures: the name is then held for 2 s after the last.
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(get(client, "/start_app.asp?Uname=gail&pass=wrong").body, QByteArray("USERBAD;"));
+
+    const QByteArray signIn = "GET /start_app.asp?Uname=gail&pass=right HTTP/1.1\r\nHost: orax\r\n\r\n";
+    std::vector<std::unique_ptr<RawConnection>> signIns;
+    for (int i = 0; i < 4; ++i) {
+        signIns.push_back(std::make_unique<RawConnection>(port));
+        QVERIFY(signIns.back()->isOpen());
+        QVERIFY(signIns.back()->send(signIn));
+    }
+    RawConnection other(port);
+    QVERIFY(other.isOpen() && other.send(showRequest));
+    QVERIFY(other.receiveUntil("\r\n\r\nOK", 5000).startsWith("HTTP/1.1 200"));
+    for (const auto &connection : signIns)
+        QVERIFY(!connection->hasData());
+
+    // Each is let in once its turn comes: the right password is never refused.
+    for (const auto &connection : signIns) {
+        const QByteArray reply = connection->receiveUntil("USEROK;", 20000);
+        QVERIFY2(reply.startsWith("HTTP/1.1 200") && reply.contains("USEROK;"), reply.constData());
+    }
 }
 
 void ServerConnectionsTest::headerLinesAreCapped_data()
