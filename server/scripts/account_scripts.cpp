@@ -32,14 +32,6 @@ constexpr auto turnWaitLimit = std::chrono::seconds(15);
 
 const QString signInRefused = QStringLiteral("USERBAD;");
 
-// Puts the request off until `at`; where it cannot be put off (outside the
-// service's workers), waits here instead.
-void comeBackAt(Clock::time_point at)
-{
-    if (!answerLater(at))
-        std::this_thread::sleep_until(at);
-}
-
 // A turn for an Argon2id hash or check, or empty when the request has been
 // put off to look again, or, past the wait limit, was answered as busy.
 std::optional<WorkTurns::Turn> passwordTurn(httplib::Response &response)
@@ -76,9 +68,14 @@ public:
         if (!turn)
             return;
         const std::string address = request.peerAddress();
-        const SignInSlowing::Admission admission = m_slowing.admit(*userName, address, Clock::now());
-        if (!admission.checkNow)
-            return comeBackAt(admission.comeBackAt);
+        SignInSlowing::Admission admission = m_slowing.admit(*userName, address, Clock::now());
+        while (!admission.checkNow) {
+            if (answerLater(admission.comeBackAt))
+                return;
+            // Where the request cannot be put off, it waits here.
+            std::this_thread::sleep_until(admission.comeBackAt);
+            admission = m_slowing.admit(*userName, address, Clock::now());
+        }
 
         Storage &storage = request.storage();
         const Outcome<std::optional<StoredAccount>> account = storage.accounts().find(*userName);
