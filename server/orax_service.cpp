@@ -2,6 +2,7 @@
 
 #include "accounts/credentials.h"
 #include "accounts/registration.h"
+#include "accounts/sign_in_slowing.h"
 #include "content/content_loader.h"
 #include "http/script_router.h"
 #include "http/script_server.h"
@@ -49,6 +50,7 @@ void replyInternalError(const httplib::Request &request, httplib::Response &resp
 OraxService::OraxService(ServiceOptions options)
     : m_options(std::move(options))
     , m_limits(std::make_unique<ScriptLimits>(m_options.limits))
+    , m_signInSlowing(std::make_unique<SignInSlowing>())
     , m_server(std::make_unique<ScriptServer>(size_t(m_options.threads)))
 {
 }
@@ -96,7 +98,8 @@ std::optional<QString> OraxService::ensureDemoUser()
     if (!m_options.demoUser)
         return std::nullopt;
     const Outcome<AccountCreation> created =
-        registerAccount(*m_storage, m_options.demoUser->name, m_options.demoUser->password);
+        registerAccount(*m_storage, WorkTurns::passwords().take(), m_options.demoUser->name,
+                        m_options.demoUser->password);
     if (created.ok() && created.value() == AccountCreation::NameRefused)
         return QStringLiteral("--demo-user: this name cannot be an account's (control characters, or too long)");
     if (!created.ok() || created.value() == AccountCreation::Full)
@@ -123,7 +126,7 @@ void OraxService::configureServer()
 
     ScriptRouter router(*m_server, *m_storage);
     addStartupScripts(router);
-    addAccountScripts(router, *m_limits);
+    addAccountScripts(router, *m_limits, *m_signInSlowing);
     addPageScripts(router);
     addFeedbackScripts(router, *m_limits);
     addBankScripts(router);

@@ -10,6 +10,7 @@
 class MailSender;
 class ScriptServer;
 struct ScriptLimits;
+class SignInSlowing;
 class Storage;
 
 // The whole service without its process: storage, content and the HTTP front.
@@ -41,6 +42,7 @@ private:
     ServiceOptions m_options;
     std::unique_ptr<Storage> m_storage;
     std::unique_ptr<ScriptLimits> m_limits;
+    std::unique_ptr<SignInSlowing> m_signInSlowing;
     // Declared after the storage so that their threads end before the storage goes.
     std::unique_ptr<MailSender> m_mailSender;
     std::unique_ptr<ScriptServer> m_server;

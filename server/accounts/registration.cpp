@@ -4,7 +4,8 @@
 #include "accounts/user_names.h"
 #include "storage/storage.h"
 
-Outcome<AccountCreation> registerAccount(Storage &storage, const QString &typedName, const QString &password)
+Outcome<AccountCreation> registerAccount(Storage &storage, const WorkTurns::Turn &turn, const QString &typedName,
+                                         const QString &password)
 {
     const std::optional<QString> userName = storableUserName(typedName);
     if (!userName)
@@ -14,7 +15,7 @@ Outcome<AccountCreation> registerAccount(Storage &storage, const QString &typedN
         return existing.error();
     if (existing.value())
         return AccountCreation::NameTaken;
-    const std::optional<QByteArray> hash = hashPassword(password);
+    const std::optional<QByteArray> hash = hashPassword(turn, password);
     if (!hash)
         return ServiceError::Storage;
     return storage.accounts().create(*userName, *hash);

@@ -100,7 +100,7 @@ std::optional<QString> ScriptRequest::value(const QString &key) const
 
 QString ScriptRequest::clientKey() const
 {
-    const QString peer = QString::fromStdString(m_request.remote_addr);
+    const QString peer = QString::fromStdString(peerAddress());
     const QHostAddress address(peer);
     if (address.protocol() != QAbstractSocket::IPv6Protocol)
         return peer;
@@ -127,4 +127,15 @@ std::optional<QByteArray> ScriptRequest::cookie(const QByteArray &name) const
 std::string ScriptRequest::pathMatch(size_t group) const
 {
     return group < m_request.matches.size() ? m_request.matches[group].str() : std::string();
+}
+
+std::string ScriptRequest::peerAddress() const
+{
+    const std::string &peer = m_request.remote_addr;
+    // Only a proxy on this machine is believed; anyone else could name any
+    // address.
+    const bool local = peer == "::1" || peer.rfind("127.", 0) == 0 || peer.rfind("::ffff:127.", 0) == 0;
+    if (local && m_request.has_header("X-Real-IP"))
+        return m_request.get_header_value("X-Real-IP");
+    return peer;
 }

@@ -38,11 +38,15 @@ public:
     // The value of a key (case-sensitive; the first one wins when repeated).
     std::optional<QString> value(const QString &key) const;
     std::optional<QByteArray> cookie(const QByteArray &name) const;
-    // The sender as rate limits count it: the peer's address, an IPv6 one cut
-    // to its /64 network, which one customer usually holds whole.
+    // The sender as rate limits and sign-in slowing count it: peerAddress(),
+    // an IPv6 one cut to its /64 network, which one customer usually holds whole.
     QString clientKey() const;
     // A capture group of the route pattern, from the percent-decoded path.
     std::string pathMatch(size_t group) const;
+    // The client's address: the connection's other end, or, when that is
+    // this machine (nginx in front), the X-Real-IP the proxy put on the
+    // request, if any.
+    std::string peerAddress() const;
     Storage &storage() const { return m_storage; }
 
 private:

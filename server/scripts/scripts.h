@@ -4,10 +4,12 @@
 
 class ScriptRouter;
 struct ScriptLimits;
+class SignInSlowing;
 
 // One group of scripts per file.
 void addStartupScripts(ScriptRouter &router);  // show.asp, check_files_to_dl.asp, tests/gifs/
-void addAccountScripts(ScriptRouter &router, ScriptLimits &limits); // start_app.asp, create_orax_logon.asp
+// start_app.asp, create_orax_logon.asp; sign-ins are slowed by `slowing`.
+void addAccountScripts(ScriptRouter &router, ScriptLimits &limits, SignInSlowing &slowing);
 void addPageScripts(ScriptRouter &router);     // test_page.asp, products.asp, contact.asp, freedemo.asp, reader.asp
 void addFeedbackScripts(ScriptRouter &router, ScriptLimits &limits); // feedback_orax.asp (GET the form, POST it back)
 // get_question_status.asp, get_question_types_total.asp, get_question_types_done.asp, get_question_type.asp

@@ -113,37 +113,3 @@ Outcome<Done> AccountsStore::keyOldNames()
     }
     return Done();
 }
-
-Outcome<int> AccountsStore::loginFailures(const QString &userName)
-{
-    const auto db = m_database.connection();
-    if (!db)
-        return ServiceError::Storage;
-    auto query = runSql(*db, QStringLiteral("SELECT failures FROM login_failures WHERE user_name = ?"), {userName});
-    if (!query)
-        return ServiceError::Storage;
-    return query->next() ? query->value(0).toInt() : 0;
-}
-
-Outcome<Done> AccountsStore::recordLoginFailure(const QString &userName)
-{
-    const auto db = m_database.connection();
-    if (!db)
-        return ServiceError::Storage;
-    if (!runSql(*db,
-                QStringLiteral("INSERT INTO login_failures (user_name, failures, last_failure_at) VALUES (?, 1, ?)"
-                               " ON CONFLICT (user_name) DO UPDATE"
-                               " SET failures = login_failures.failures + 1,"
-                               " last_failure_at = excluded.last_failure_at"),
-                {userName, storedNow()}))
-        return ServiceError::Storage;
-    return Done();
-}
-
-Outcome<Done> AccountsStore::clearLoginFailures(const QString &userName)
-{
-    const auto db = m_database.connection();
-    if (!db || !runSql(*db, QStringLiteral("DELETE FROM login_failures WHERE user_name = ?"), {userName}))
-        return ServiceError::Storage;
-    return Done();
-}

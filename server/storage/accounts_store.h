@@ -18,7 +18,7 @@ struct StoredAccount {
 // NameRefused comes from registerAccount(), before anything is stored.
 enum class AccountCreation { Created, NameTaken, Full, NameRefused };
 
-// Accounts, and the failed sign-ins counted per user name.
+// Accounts.
 class AccountsStore final {
 public:
     // The client holds user ids in 16 bits.
@@ -37,10 +37,6 @@ public:
     // accounts whose names now share a key the older keeps it; the other is
     // still found by its exact name.
     Outcome<Done> keyOldNames();
-
-    Outcome<int> loginFailures(const QString &userName);
-    Outcome<Done> recordLoginFailure(const QString &userName);
-    Outcome<Done> clearLoginFailures(const QString &userName);
 
 private:
     Database &m_database;

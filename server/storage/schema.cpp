@@ -32,6 +32,9 @@ const std::vector<Migration> &migrations()
              " token_hash TEXT PRIMARY KEY,"
              " user_id INTEGER NOT NULL REFERENCES users (id),"
              " created_at TEXT NOT NULL)",
+             // No longer written: failed sign-ins are counted in memory
+             // (SignInSlowing). Kept so that existing databases and new
+             // ones have the same schema.
              "CREATE TABLE login_failures ("
              " user_name TEXT PRIMARY KEY,"
              " failures INTEGER NOT NULL,"

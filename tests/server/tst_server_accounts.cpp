@@ -46,7 +46,8 @@ private slots:
     void registrationNeedsNameAndPassword();
     void passwordIsStoredOnlyAsArgon2idHash();
     void sessionTokenIsStoredOnlyHashed();
-    void failedSignInsAreCountedAndClearedOnSuccess();
+    void failedSignInsLeaveTheDatabaseAlone();
+    void passwordWorkWaitsForATurn();
     void fullIdRangeRefusesNewAccounts();
     void userNamesAtRegistration_data();
     void userNamesAtRegistration();
@@ -65,6 +66,8 @@ private slots:
     void sessionEndsAfterItsLifetimeHoweverUsed();
     void lastUseIsWrittenOnlyEveryFewMinutes();
     void endedSessionsAreDeletedBySignIns();
+    void peerAddress_data();
+    void peerAddress();
 
 private:
     QByteArray signIn(const QByteArray &query, QByteArray *token = nullptr);
@@ -253,22 +256,65 @@ void ServerAccountsTest::sessionTokenIsStoredOnlyHashed()
     QVERIFY(!sqliteFilesContent(dbPath()).contains(token));
 }
 
-void ServerAccountsTest::failedSignInsAreCountedAndClearedOnSuccess()
+void ServerAccountsTest::failedSignInsLeaveTheDatabaseAlone()
 {
+    // Failures are counted in the service's memory: guessing, even at names
+    // that have no account, writes nothing.
     auto client = m_service->client();
     QCOMPARE(get(client, "/create_orax_logon.asp?us=eve&ps=right").body, QByteArray("OK"));
-    QCOMPARE(signIn("Uname=eve&pass=wrong1"), QByteArray("USERBAD;"));
-    QCOMPARE(signIn("Uname=eve&pass=wrong2"), QByteArray("USERBAD;"));
+    QCOMPARE(signIn("Uname=eve&pass=wrong"), QByteArray("USERBAD;"));
     QCOMPARE(signIn("Uname=nobody&pass=x"), QByteArray("USERBAD;"));
+    QCOMPARE(signIn("Uname=" + QByteArray(5000, 'n') + "&pass=x"), QByteArray("USERBAD;"));
+    // Held back a moment after the failure, then let in.
+    QVERIFY(signIn("Uname=eve&pass=right").startsWith("USEROK;"));
 
     DatabaseReader db(dbPath());
-    const QString failures = "SELECT failures FROM login_failures WHERE user_name = ?";
-    QCOMPARE(db.scalar(failures, {"eve"}).toInt(), 2);
-    QCOMPARE(db.scalar(failures, {"nobody"}).toInt(), 1);
+    QCOMPARE(db.scalar("SELECT COUNT(*) FROM login_failures").toInt(), 0);
+    QCOMPARE(db.scalar("SELECT COUNT(*) FROM users").toInt(), 1);
+}
 
-    QVERIFY(signIn("Uname=eve&pass=right").startsWith("USEROK;"));
-    QVERIFY(db.row(failures, {"eve"}).isEmpty());
-    QCOMPARE(db.scalar(failures, {"nobody"}).toInt(), 1);
+void ServerAccountsTest::passwordWorkWaitsForATurn()
+{
+    using namespace std::chrono_literals;
+    auto client = m_service->client();
+    client.set_read_timeout(30, 0);
+    QCOMPARE(get(client, "/create_orax_logon.asp?us=fay&ps=pw").body, QByteArray("OK"));
+
+    // With every Argon2id turn taken here, a sign-in waits for one, without
+    // holding a worker.
+    WorkTurns &turns = WorkTurns::passwords();
+    std::vector<WorkTurns::Turn> held;
+    while (auto turn = turns.tryTake())
+        held.push_back(std::move(*turn));
+    QCOMPARE(held.size(), turns.limit());
+    std::atomic<bool> answered{false};
+    Reply signedIn;
+    std::thread signingIn([&] {
+        auto own = m_service->client();
+        own.set_read_timeout(30, 0);
+        signedIn = get(own, "/start_app.asp?Uname=fay&pass=pw");
+        answered = true;
+    });
+    std::this_thread::sleep_for(300ms);
+    const bool answeredWhileHeld = answered;
+    const int otherStatus = get(client, "/show.asp").status;
+    const bool answeredAfterOther = answered;
+    held.clear();
+    signingIn.join();
+    QVERIFY(!answeredWhileHeld);
+    QCOMPARE(otherStatus, 200);
+    QVERIFY(!answeredAfterOther);
+    QVERIFY(signedIn.body.startsWith("USEROK;"));
+
+    // One that cannot get a turn in time is told the service has a problem,
+    // which the client reports as such (not as a wrong password).
+    while (auto turn = turns.tryTake())
+        held.push_back(std::move(*turn));
+    const Reply busy = get(client, "/start_app.asp?Uname=fay&pass=pw");
+    QCOMPARE(busy.status, 500);
+    QCOMPARE(busy.body, QByteArray("ERROR"));
+    held.clear();
+    QCOMPARE(get(client, "/create_orax_logon.asp?us=gus&ps=pw").body, QByteArray("OK"));
 }
 
 void ServerAccountsTest::fullIdRangeRefusesNewAccounts()
@@ -597,6 +643,30 @@ void ServerAccountsTest::endedSessionsAreDeletedBySignIns()
     QCOMPARE(db.scalar("SELECT COUNT(*) FROM sessions").toInt(), 1);
     QVERIFY(!sessionUser(leaToken).ok());
     QVERIFY(sessionUser(maxToken).ok());
+}
+
+void ServerAccountsTest::peerAddress_data()
+{
+    QTest::addColumn<QString>("peer");
+    QTest::addColumn<QString>("realIp"); // empty: no X-Real-IP header
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("direct client") << "192.0.2.7" << "" << "192.0.2.7";
+    QTest::newRow("a remote client cannot name another address") << "192.0.2.7" << "198.51.100.1" << "192.0.2.7";
+    QTest::newRow("local proxy") << "127.0.0.1" << "198.51.100.1" << "198.51.100.1";
+    QTest::newRow("local proxy over IPv6") << "::1" << "2001:db8::5" << "2001:db8::5";
+    QTest::newRow("local proxy without the header") << "127.0.0.1" << "" << "127.0.0.1";
+}
+
+void ServerAccountsTest::peerAddress()
+{
+    QFETCH(QString, peer);
+    QFETCH(QString, realIp);
+    QFETCH(QString, expected);
+    httplib::Request request;
+    request.remote_addr = peer.toStdString();
+    if (!realIp.isEmpty())
+        request.set_header("X-Real-IP", realIp.toStdString());
+    QCOMPARE(QString::fromStdString(ScriptRequest(request, m_service->service().storage()).peerAddress()), expected);
 }
 
 QTEST_GUILESS_MAIN(ServerAccountsTest)

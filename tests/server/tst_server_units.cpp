@@ -1,7 +1,9 @@
-// The service's pure pieces: the sign-in delay policy, query and form
-// decoding, the command line, mail address checks and the mail retry policy.
+// The service's pure pieces: the sign-in slowing, the turns for password
+// hashing, query and form decoding, the command line, mail address checks
+// and the mail retry policy.
 
-#include "accounts/login_delay.h"
+#include "accounts/credentials.h"
+#include "accounts/sign_in_slowing.h"
 #include "http/rate_limiter.h"
 #include "http/script_request.h"
 #include "mail/mail_message.h"
@@ -20,9 +22,11 @@ class ServerUnitsTest final : public QObject {
     Q_OBJECT
 
 private slots:
-    void loginDelay_data();
-    void loginDelay();
-    void loginDelayNeverReachesClientTimeout();
+    void signInSlowing_data();
+    void signInSlowing();
+    void signInSlowingForgetsTheLeastRecentlySeen();
+    void workTurnsNeverExceedTheLimit();
+    void workTurnsGoToTheOldestWaiter();
     void parseQuery_data();
     void parseQuery();
     void validOptions_data();
@@ -47,38 +51,134 @@ private slots:
     void retryDelay();
 };
 
-void ServerUnitsTest::loginDelay_data()
+void ServerUnitsTest::signInSlowing_data()
 {
-    QTest::addColumn<int>("failures");
-    QTest::addColumn<int>("expectedMs");
-    QTest::newRow("none") << 0 << 0;
-    QTest::newRow("one") << 1 << 0;
-    QTest::newRow("three are free") << 3 << 0;
-    QTest::newRow("fourth") << 4 << 1000;
-    QTest::newRow("fifth") << 5 << 2000;
-    QTest::newRow("sixth") << 6 << 4000;
-    QTest::newRow("seventh is capped") << 7 << 5000;
-    QTest::newRow("many") << 1000 << 5000;
-    QTest::newRow("int max") << std::numeric_limits<int>::max() << 5000;
-    QTest::newRow("negative count") << -1 << 0;
+    // Each step: "<name> <address> <ms since start> <verdict>", where the
+    // verdict is "right" or "wrong" for a sign-in whose password is checked
+    // at once, or "wait:<ms>" for one told to come back at that time.
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("a name has no free guess, from any address")
+        << QStringList{"ann a1 0 wrong", "ann a2 100 wait:500", "ann a2 500 wrong"};
+    QTest::newRow("the right password waits its turn, then is accepted")
+        << QStringList{"ann a1 0 wrong", "ann a1 1 wait:500", "ann a1 500 right", "bob a1 500 right"};
+    QTest::newRow("waits double with each failure")
+        << QStringList{"ann a1 0 wrong",    "ann a1 500 wrong",     "ann a1 1499 wait:1500",
+                       "ann a1 1500 wrong", "ann a1 3000 wait:3500", "ann a1 3500 wrong",
+                       "ann a1 7500 wrong", "ann a1 10000 wait:15500"};
+    QTest::newRow("the wait stops growing at its cap")
+        << QStringList{"ann a1 0 wrong",      "ann a1 500 wrong",     "ann a1 1500 wrong",
+                       "ann a1 3500 wrong",   "ann a1 7500 wrong",    "ann a1 15500 wrong",
+                       "ann a1 25500 wrong",  "ann a1 25501 wait:35500"};
+    QTest::newRow("a right password clears its name")
+        << QStringList{"ann a1 0 wrong", "ann a1 500 wrong", "ann a1 1500 right", "ann a1 1500 wrong",
+                       "ann a1 1501 wait:2000"};
+    QTest::newRow("names are kept apart") << QStringList{"ann a1 0 wrong", "bob a1 1 wrong", "ann a1 2 wait:500"};
+    QTest::newRow("an address has ten free checks, then waits")
+        << QStringList{"n1 a1 0 wrong", "n2 a1 0 wrong", "n3 a1 0 wrong", "n4 a1 0 wrong",
+                       "n5 a1 0 wrong", "n6 a1 0 wrong", "n7 a1 0 wrong", "n8 a1 0 wrong",
+                       "n9 a1 0 wrong", "n10 a1 0 wrong", "n11 a1 0 wrong", "n12 a1 0 wait:500",
+                       "n12 a2 0 wrong", "n13 a1 499 wait:500"};
+    // Each right sign-in hands its check back, so an address is not held for them.
+    QTest::newRow("right passwords do not count against their address")
+        << QStringList{"n1 a1 0 right", "n2 a1 0 right", "n3 a1 0 right", "n4 a1 0 right",
+                       "n5 a1 0 right", "n6 a1 0 right", "n7 a1 0 right", "n8 a1 0 right",
+                       "n9 a1 0 right", "n10 a1 0 right", "n11 a1 0 right", "n12 a1 0 right"};
+    // Two failures an hour (four half-lives) ago count as an eighth of one:
+    // the next failure is held as if it were the first, not the third.
+    QTest::newRow("counts decay with time")
+        << QStringList{"ann a1 0 wrong", "ann a1 500 wrong", "ann a1 3600000 wrong", "ann a1 3600001 wait:3600500"};
 }
 
-void ServerUnitsTest::loginDelay()
+void ServerUnitsTest::signInSlowing()
 {
-    QFETCH(int, failures);
-    QFETCH(int, expectedMs);
-    QCOMPARE(::loginDelay(failures).count(), expectedMs);
-}
-
-void ServerUnitsTest::loginDelayNeverReachesClientTimeout()
-{
-    auto previous = 0ms;
-    for (int failures = 0; failures < 200; ++failures) {
-        const auto delay = ::loginDelay(failures);
-        QVERIFY2(delay >= previous, "the delay never shrinks while failures grow");
-        QVERIFY(delay < 30s);
-        previous = delay;
+    QFETCH(QStringList, steps);
+    SignInSlowing slowing;
+    const SignInSlowing::Clock::time_point start{std::chrono::hours(1)};
+    for (const QString &step : steps) {
+        const QStringList parts = step.split(' ');
+        QCOMPARE(parts.size(), 4);
+        const auto at = start + std::chrono::milliseconds(parts[2].toLongLong());
+        const SignInSlowing::Admission admission = slowing.admit(parts[0], parts[1].toStdString(), at);
+        if (parts[3].startsWith("wait:")) {
+            QVERIFY2(!admission.checkNow, qPrintable(step));
+            const auto expected = start + std::chrono::milliseconds(parts[3].mid(5).toLongLong());
+            QVERIFY2(admission.comeBackAt == expected, qPrintable(step));
+        } else {
+            QVERIFY2(admission.checkNow, qPrintable(step));
+            slowing.finish(parts[0], parts[1].toStdString(), parts[3] == "right", at);
+        }
     }
+}
+
+void ServerUnitsTest::signInSlowingForgetsTheLeastRecentlySeen()
+{
+    SignInSlowing slowing(3);
+    const SignInSlowing::Clock::time_point at{std::chrono::hours(1)};
+    for (const QString name : {"n1", "n2", "n3"})
+        QVERIFY(slowing.admit(name, "a1", at).checkNow);
+    QVERIFY(!slowing.admit("n1", "a1", at).checkNow); // seen again: now the most recent
+    QVERIFY(slowing.admit("n4", "a1", at).checkNow);   // n2 makes room
+    QVERIFY(slowing.admit("n2", "a1", at).checkNow);   // forgotten, so not held
+    QVERIFY(!slowing.admit("n1", "a1", at).checkNow);
+    QVERIFY(!slowing.admit("n4", "a1", at).checkNow);
+}
+
+void ServerUnitsTest::workTurnsNeverExceedTheLimit()
+{
+    WorkTurns turns(3);
+    {
+        std::vector<WorkTurns::Turn> held;
+        for (int i = 0; i < 3; ++i) {
+            auto turn = turns.tryTake();
+            QVERIFY(turn);
+            held.push_back(std::move(*turn));
+        }
+        QVERIFY(!turns.tryTake());
+        held.pop_back();
+        QVERIFY(turns.tryTake());
+    }
+
+    // Many threads taking turns: never more inside than the limit.
+    std::atomic<int> inside{0};
+    std::atomic<int> mostInside{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 12; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 40; ++i) {
+                const WorkTurns::Turn turn = turns.take();
+                const int now = ++inside;
+                int seen = mostInside;
+                while (now > seen && !mostInside.compare_exchange_weak(seen, now)) {
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                --inside;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    QVERIFY(mostInside <= 3);
+    QCOMPARE(turns.peak(), size_t(3));
+    QCOMPARE(inside.load(), 0);
+    QVERIFY(turns.tryTake()); // every turn was given back
+    QCOMPARE(WorkTurns(0).limit(), size_t(1));
+}
+
+void ServerUnitsTest::workTurnsGoToTheOldestWaiter()
+{
+    WorkTurns turns(1);
+    const WorkTurns::Clock::time_point start{std::chrono::hours(1)};
+    std::optional<WorkTurns::Turn> held = turns.tryTake(std::nullopt, start);
+    QVERIFY(held);
+    QVERIFY(!turns.tryTake(start + 1ms, start + 2ms)); // first waiter
+    QVERIFY(!turns.tryTake(start + 3ms, start + 4ms)); // second waiter
+    held.reset();
+    QVERIFY(!turns.tryTake(start + 3ms, start + 5ms)); // the first is older
+    QVERIFY(!turns.tryTake(std::nullopt, start + 5ms)); // and so is a newcomer's elder
+    QVERIFY(turns.tryTake(start + 1ms, start + 6ms)); // taken and given back
+    QVERIFY(!turns.tryTake(std::nullopt, start + 7ms)); // the second still waits
+    // A waiter that stops coming back is forgotten.
+    QVERIFY(turns.tryTake(std::nullopt, start + 5ms + WorkTurns::waiterTimeOut + 300ms));
 }
 
 void ServerUnitsTest::parseQuery_data()
