@@ -4,6 +4,8 @@
 
 #include <httplib.h>
 
+#include <algorithm>
+
 namespace {
 
 enum class Plus { IsPlus, IsSpace };
@@ -84,6 +86,13 @@ std::optional<QString> ScriptRequest::value(const QString &key) const
             return value;
     }
     return std::nullopt;
+}
+
+bool ScriptRequest::carriesNul() const
+{
+    return std::any_of(m_query.begin(), m_query.end(), [](const auto &pair) {
+        return pair.first.contains(QChar(0)) || pair.second.contains(QChar(0));
+    });
 }
 
 std::optional<QByteArray> ScriptRequest::cookie(const QByteArray &name) const

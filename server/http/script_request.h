@@ -36,6 +36,9 @@ public:
     // The value of a key (case-sensitive; the first one wins when repeated).
     std::optional<QString> value(const QString &key) const;
     std::optional<QByteArray> cookie(const QByteArray &name) const;
+    // Whether a key or value holds a NUL character. No field of the client
+    // sends one, and PostgreSQL can neither compare nor store one in text.
+    bool carriesNul() const;
     // A capture group of the route pattern, from the percent-decoded path.
     std::string pathMatch(size_t group) const;
     Storage &storage() const { return m_storage; }

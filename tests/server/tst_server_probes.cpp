@@ -177,6 +177,7 @@ const QByteArrayList &hostileValues()
         "' UNION SELECT token_hash, user_id FROM sessions --",
         "admin'/*",
         "%_\\",
+        QByteArray("x\0' OR '1'='1", 13),
     };
     return values;
 }
@@ -623,6 +624,8 @@ void ServerProbesTest::fileNamesStayInsideTheContent_data()
         outside + "/secret",
         "/etc/passwd",
         "file:///etc/passwd",
+        QByteArray("info1\0../../secret.html", 23),
+        QByteArray("../secret.html\0", 15),
     };
     for (size_t index = 0; index < probedScripts().size(); ++index) {
         for (const ProbedKey &probed : probedScripts()[index].keys) {
@@ -637,7 +640,7 @@ void ServerProbesTest::fileNamesStayInsideTheContent_data()
 }
 
 // A key that picks a page names an entry of the loaded pack, never a file:
-// the reply is the one for a name the pack does not have.
+// the reply is a refusal or the one for a name the pack does not have.
 void ServerProbesTest::fileNamesStayInsideTheContent()
 {
     QFETCH(int, script);
@@ -650,6 +653,8 @@ void ServerProbesTest::fileNamesStayInsideTheContent()
     QVERIFY(!reply.body.contains(outsideMarker));
     QVERIFY(!reply.body.contains("root:"));
     QVERIFY2(loggedSince(logCount).isEmpty(), qPrintable(loggedSince(logCount).join('\n')));
+    if (reply.status == 400)
+        return;
     QCOMPARE(reply.status, unknown.status);
     QCOMPARE(reply.body, unknown.body);
 }
