@@ -288,6 +288,14 @@ bool anyRowContains(const std::vector<TableRow> &rows, const QString &text)
     return std::any_of(rows.begin(), rows.end(), [&text](const TableRow &row) { return row.text.contains(text); });
 }
 
+// The hidden token of the student's feedback form, empty when the form is refused.
+QByteArray feedbackFormToken(httplib::Client &client, const SignedIn &student)
+{
+    static const QRegularExpression token(QStringLiteral("name=\"token\" value=\"([^\"]+)\""));
+    const Reply form = get(client, "/feedback_orax.asp?user=" + QByteArray::number(student.userId), student.cookie);
+    return token.match(QString::fromUtf8(form.body)).captured(1).toLatin1();
+}
+
 // Where a reply of the neutral value showed that value, the reply of another
 // value shows that one instead, as a page escapes it.
 QByteArray echoed(const Reply &reply, const QByteArray &value)
@@ -345,7 +353,8 @@ void ServerProbesTest::initTestCase()
     QVERIFY(m_dir.isValid());
     FixturePack pack = FixturePack::withTests();
     for (const char *page : {"site-contact", "site-freedemo", "site-reader", "site-products-1", "site-products-3"})
-        pack.pages.insert(QLatin1String(page), "<!DOCTYPE html>\n<html><body><p>" + QByteArray(page) + "</p></body></html>");
+        pack.pages.insert(QLatin1String(page),
+                          "<!DOCTYPE html>\n<html><body><p>" + QByteArray(page) + "</p></body></html>");
     pack.files.insert(QStringLiteral("cards/quantitative.json"), R"({"category": "Quantitative", "cards": [
  {"name": "mean", "question": "Mean of n values?", "answer": "Their sum over n"}]})");
     pack.pictures.insert(QStringLiteral("mean_q.gif"), QByteArray("GIF89a-mean-q"));
@@ -369,30 +378,24 @@ void ServerProbesTest::initTestCase()
     QVERIFY(me && other);
     m_me = *me;
     m_other = *other;
-    const QRegularExpression token(QStringLiteral("name=\"token\" value=\"([^\"]+)\""));
-    m_formToken = token.match(QString::fromUtf8(get(client, "/feedback_orax.asp?user=" + QByteArray::number(m_me.userId),
-                                                    m_me.cookie).body))
-                      .captured(1)
-                      .toLatin1();
+    m_formToken = feedbackFormToken(client, m_me);
     QVERIFY(!m_formToken.isEmpty());
 
     // The other student has something of every kind to lose.
-    const QByteArray other_ = QByteArray::number(m_other.userId);
+    const QByteArray otherId = QByteArray::number(m_other.userId);
     const QList<QByteArray> otherRequests = {
-        "/set_question.asp?user_=" + other_ + "&question=902&test_num=9&answer_time=&answer_chosen=" + otherMarker + "-essay",
-        "/set_question.asp?user_=" + other_ + "&question=101&test_num=0&answer_time=5&answer_chosen=4&databank=1",
-        "/save_mc_question.asp?q=mean_q.gif&u=" + other_,
-        "/send_app_mail.aspx?user=" + other_ + "&from=bob@example.com&to1=" + otherMarker + "&to2=" + otherMarker
+        "/set_question.asp?user_=" + otherId + "&question=902&test_num=9&answer_time=&answer_chosen=" + otherMarker
+            + "-essay",
+        "/set_question.asp?user_=" + otherId + "&question=101&test_num=0&answer_time=5&answer_chosen=4&databank=1",
+        "/save_mc_question.asp?q=mean_q.gif&u=" + otherId,
+        "/send_app_mail.aspx?user=" + otherId + "&from=bob@example.com&to1=" + otherMarker + "&to2=" + otherMarker
             + "@example.com",
     };
     for (const QByteArray &target : otherRequests)
         QVERIFY2(get(client, target, m_other.cookie).status == 200, target.constData());
-    const QByteArray otherToken = token.match(QString::fromUtf8(get(client, "/feedback_orax.asp?user=" + other_,
-                                                                    m_other.cookie).body))
-                                      .captured(1)
-                                      .toLatin1();
+    const QByteArray otherToken = feedbackFormToken(client, m_other);
     QCOMPARE(postForm(client, "/feedback_orax.asp",
-                      "user=" + other_ + "&token=" + otherToken + "&topic=Something+else&message=" + otherMarker,
+                      "user=" + otherId + "&token=" + otherToken + "&topic=Something+else&message=" + otherMarker,
                       m_other.cookie)
                  .status,
              200);
@@ -514,7 +517,8 @@ void ServerProbesTest::tableCoversEveryScriptAndKey()
         }
         for (auto match = key.globalMatch(source); match.hasNext();) {
             const QByteArray name = match.next().captured(1).toLatin1();
-            QVERIFY2(probedKeys.contains(name), qPrintable(fileName + ": no probe of its scripts sends the key " + name));
+            QVERIFY2(probedKeys.contains(name),
+                     qPrintable(fileName + ": no probe of its scripts sends the key " + name));
             keysRead.insert(name);
         }
     }
@@ -576,7 +580,8 @@ void ServerProbesTest::hostileValuesStayValues()
         const Snapshot after = snapshot();
         const QString what = QString::fromUtf8(key + "=" + value);
 
-        QVERIFY2(reply.status >= 200 && reply.status < 500, qPrintable(what + ": status " + QString::number(reply.status)));
+        QVERIFY2(reply.status >= 200 && reply.status < 500,
+                 qPrintable(what + ": status " + QString::number(reply.status)));
         QVERIFY2(loggedSince(logCount).isEmpty(), qPrintable(what + ": " + loggedSince(logCount).join('\n')));
         QVERIFY2(before.keys() == after.keys(), qPrintable(what));
         const QMap<QString, TableChange> changes = changesBetween(before, after);
@@ -600,7 +605,8 @@ void ServerProbesTest::hostileValuesStayValues()
             QCOMPARE(table->removed.size(), expected.removed.size());
             // What was stored of the harmless text is stored of this one, as sent.
             if (anyRowContains(expected.added, QString::fromLatin1(neutralValue)))
-                QVERIFY2(anyRowContains(table->added, QString::fromUtf8(value)), qPrintable(what + " in " + table.key()));
+                QVERIFY2(anyRowContains(table->added, QString::fromUtf8(value)),
+                         qPrintable(what + " in " + table.key()));
         }
     }
 }
@@ -760,7 +766,8 @@ void ServerProbesTest::sessionIsNeeded()
     const Snapshot before = snapshot();
     const Reply reply = send(probedScripts()[script], {}, {}, cookie);
     // The explanations tell a signed-out client so in a word of their own.
-    QVERIFY2(reply.status == 403 || reply.body == "USERBAD", (QByteArray::number(reply.status) + " " + reply.body).constData());
+    QVERIFY2(reply.status == 403 || reply.body == "USERBAD",
+             (QByteArray::number(reply.status) + " " + reply.body).constData());
     QVERIFY(changesBetween(before, snapshot()).isEmpty());
 }
 
@@ -802,7 +809,8 @@ void ServerProbesTest::secretsStayOutOfDatabaseAndLog()
     const Snapshot stored = snapshotOf(db);
     for (const QByteArray &secret : {password, wrongPassword, token}) {
         for (auto table = stored.cbegin(); table != stored.cend(); ++table)
-            QVERIFY2(!anyRowContains(*table, QString::fromLatin1(secret)), qPrintable(table.key() + " holds " + secret));
+            QVERIFY2(!anyRowContains(*table, QString::fromLatin1(secret)),
+                     qPrintable(table.key() + " holds " + secret));
         for (const QString &message : messages)
             QVERIFY2(!message.contains(QString::fromLatin1(secret)), qPrintable(message));
         if (!testingOnPostgres())
