@@ -113,6 +113,13 @@ QString ScriptRequest::clientKey() const
     return QStringLiteral("%1/64").arg(QHostAddress(network).toString());
 }
 
+bool ScriptRequest::carriesNul() const
+{
+    return std::any_of(m_query.begin(), m_query.end(), [](const auto &pair) {
+        return pair.first.contains(QChar(0)) || pair.second.contains(QChar(0));
+    });
+}
+
 std::optional<QByteArray> ScriptRequest::cookie(const QByteArray &name) const
 {
     const size_t headers = m_request.get_header_value_count("Cookie");

@@ -41,6 +41,9 @@ public:
     // The sender as rate limits and sign-in slowing count it: peerAddress(),
     // an IPv6 one cut to its /64 network, which one customer usually holds whole.
     QString clientKey() const;
+    // Whether a key or value holds a NUL character. No field of the client
+    // sends one, and PostgreSQL can neither compare nor store one in text.
+    bool carriesNul() const;
     // A capture group of the route pattern, from the percent-decoded path.
     std::string pathMatch(size_t group) const;
     // The client's address: the connection's other end, or, when that is
