@@ -423,7 +423,7 @@ void ServerAccountsTest::passwordsThatAreNotUtf8AreRefused()
 void ServerAccountsTest::accountsFromBeforeNameKeysKeepWorking()
 {
     // Accounts stored before names had keys, two of them differing only in case.
-    const std::optional<QByteArray> hash = hashPassword(QStringLiteral("pw"));
+    const std::optional<QByteArray> hash = hashPassword(WorkTurns::passwords().take(), QStringLiteral("pw"));
     QVERIFY(hash);
     {
         DatabaseReader db(dbPath());

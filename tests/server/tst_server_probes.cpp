@@ -343,6 +343,10 @@ private:
     SignedIn m_other;
     QByteArray m_formToken;
     int m_freshNames = 0;
+    // Sign-in probes come from addresses of their own, and a wrong one leaves
+    // its name held in the service's memory until the right password clears it.
+    int m_signInAddresses = 0;
+    bool m_signInProbed = false;
     // The probing student's rows as they were before the first probe.
     QMap<QString, QList<QSqlRecord>> m_myRows;
 };
@@ -444,6 +448,12 @@ Reply ServerProbesTest::send(const ProbedScript &script, const QByteArray &key, 
         pairs << probed.name + '=' + encoded(probed.name == key ? value : placeholders(probed.value));
     const QByteArray values = pairs.join('&') + extra;
     auto client = m_service->client();
+    if (qstrcmp(script.path, "/start_app.asp") == 0) {
+        // The service believes X-Real-IP from this machine (its proxy).
+        const std::string address = "198.51.100." + std::to_string(1 + m_signInAddresses++ % 250);
+        client.set_default_headers({{"X-Real-IP", address}});
+        m_signInProbed = true;
+    }
     if (qstrcmp(script.method, "POST") == 0)
         return postForm(client, script.path, values, cookie);
     const QByteArray target = values.isEmpty() ? script.path : script.path + '?' + values;
@@ -455,6 +465,11 @@ Reply ServerProbesTest::send(const ProbedScript &script, const QByteArray &key, 
 // (the same answers, the same mail allowance, no sign-in failures).
 void ServerProbesTest::restoreProbingStudent()
 {
+    if (m_signInProbed) {
+        auto client = m_service->client();
+        QVERIFY(get(client, "/start_app.asp?Uname=probe-ann&pass=ann-Pw-1").body.startsWith("USEROK;"));
+        m_signInProbed = false;
+    }
     QVERIFY(m_db->database().transaction());
     for (auto table = m_myRows.cbegin(); table != m_myRows.cend(); ++table) {
         QVERIFY(m_db->exec(QStringLiteral("DELETE FROM %1 WHERE user_id = ?").arg(table.key()), {m_me.userId}));
@@ -471,7 +486,6 @@ void ServerProbesTest::restoreProbingStudent()
                                values));
         }
     }
-    QVERIFY(m_db->exec(QStringLiteral("DELETE FROM login_failures")));
     QVERIFY(m_db->database().commit());
 }
 
@@ -800,8 +814,8 @@ void ServerProbesTest::secretsStayOutOfDatabaseAndLog()
 
     // A failing store makes the service log; the secrets must stay out of that too.
     DatabaseReader db(path);
-    QVERIFY(db.exec(QStringLiteral("DROP TABLE login_failures")));
-    QCOMPARE(get(client, "/start_app.asp?Uname=sam&pass=" + wrongPassword).status, 500);
+    QVERIFY(db.exec(QStringLiteral("DROP TABLE sessions")));
+    QCOMPARE(get(client, "/start_app.asp?Uname=sam&pass=" + wrongPassword).body, QByteArray("USERBAD;"));
     QCOMPARE(get(client, "/start_app.asp?Uname=sam&pass=" + password).status, 500);
     const QStringList messages = loggedSince(logCount);
     QVERIFY2(!messages.isEmpty(), "the failing store was not logged");
