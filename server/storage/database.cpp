@@ -563,15 +563,21 @@ std::mutex &writerLock(const QString &file)
 
 } // namespace
 
+bool Transaction::beginOnSqlite()
+{
+    keptStatements.finishAll(m_db.connectionName());
+    if (m_db.driverName() != QLatin1String("QSQLITE"))
+        return false;
+    m_writer = std::unique_lock<std::mutex>(writerLock(m_db.databaseName()));
+    m_begun = runSql(m_db, QStringLiteral("BEGIN IMMEDIATE")).has_value();
+    return true;
+}
+
 Transaction::Transaction(QSqlDatabase db)
     : m_db(std::move(db))
 {
-    keptStatements.finishAll(m_db.connectionName());
-    if (m_db.driverName() == QLatin1String("QSQLITE")) {
-        m_writer = std::unique_lock<std::mutex>(writerLock(m_db.databaseName()));
-        m_begun = runSql(m_db, QStringLiteral("BEGIN IMMEDIATE")).has_value();
+    if (beginOnSqlite())
         return;
-    }
     m_begun = runSql(m_db, QStringLiteral("BEGIN")).has_value();
     if (m_begun && !runSql(m_db, QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {writeLockKey})) {
         runSql(m_db, QStringLiteral("ROLLBACK"));
@@ -582,12 +588,8 @@ Transaction::Transaction(QSqlDatabase db)
 Transaction::Transaction(QSqlDatabase db, std::vector<int> students)
     : m_db(std::move(db))
 {
-    keptStatements.finishAll(m_db.connectionName());
-    if (m_db.driverName() == QLatin1String("QSQLITE")) {
-        m_writer = std::unique_lock<std::mutex>(writerLock(m_db.databaseName()));
-        m_begun = runSql(m_db, QStringLiteral("BEGIN IMMEDIATE")).has_value();
+    if (beginOnSqlite())
         return;
-    }
     std::sort(students.begin(), students.end());
     students.erase(std::unique(students.begin(), students.end()), students.end());
     QStringList list;

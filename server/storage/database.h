@@ -165,6 +165,10 @@ public:
     bool commit();
 
 private:
+    // Finishes the connection's kept statements; on SQLite also takes the
+    // writer lock and begins (true), which is all either constructor does there.
+    bool beginOnSqlite();
+
     QSqlDatabase m_db;
     // SQLite: this process's writers to the file queue here rather than in
     // SQLite's busy handler, which sleeps in steps of up to 100 ms.
