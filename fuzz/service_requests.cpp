@@ -197,7 +197,7 @@ void openService()
     if (const std::optional<QString> error = service->service->prepareStorage())
         fail(*error);
     Storage &storage = service->service->storage();
-    OraxService::addScripts(service->server, storage, [] {});
+    service->service->addScripts(service->server, [] {});
 
     const Outcome<std::optional<StoredAccount>> demo = storage.accounts().find(demoName);
     if (!demo.ok() || !demo.value())

@@ -2,11 +2,13 @@
 
 #include "accounts/credentials.h"
 #include "accounts/registration.h"
+#include "accounts/sign_in_slowing.h"
 #include "content/content_loader.h"
 #include "http/script_router.h"
 #include "http/script_server.h"
 #include "http/service_error.h"
 #include "mail/mail_sender.h"
+#include "scripts/script_limits.h"
 #include "scripts/scripts.h"
 #include "storage/accounts_store.h"
 #include "storage/allowances_store.h"
@@ -47,6 +49,8 @@ void replyInternalError(const httplib::Request &request, httplib::Response &resp
 
 OraxService::OraxService(ServiceOptions options)
     : m_options(std::move(options))
+    , m_limits(std::make_unique<ScriptLimits>(m_options.limits))
+    , m_signInSlowing(std::make_unique<SignInSlowing>())
     , m_server(std::make_unique<ScriptServer>(size_t(m_options.threads)))
 {
 }
@@ -85,6 +89,7 @@ std::optional<QString> OraxService::prepareStorage()
     if (!opening.storage)
         return opening.error;
     m_storage = std::move(opening.storage);
+    m_storage->setSessionRules(m_options.sessions);
     if (auto error = loadContentPack(m_options.contentDir, *m_storage))
         return error;
     // The pack may have brought tests that every account owns.
@@ -98,7 +103,10 @@ std::optional<QString> OraxService::ensureDemoUser()
     if (!m_options.demoUser)
         return std::nullopt;
     const Outcome<AccountCreation> created =
-        registerAccount(*m_storage, m_options.demoUser->name, m_options.demoUser->password);
+        registerAccount(*m_storage, WorkTurns::passwords().take(), m_options.demoUser->name,
+                        m_options.demoUser->password);
+    if (created.ok() && created.value() == AccountCreation::NameRefused)
+        return QStringLiteral("--demo-user: this name cannot be an account's (control characters, or too long)");
     if (!created.ok() || created.value() == AccountCreation::Full)
         return QStringLiteral("cannot create the demo account");
     const Outcome<std::optional<StoredAccount>> account = m_storage->accounts().find(m_options.demoUser->name);
@@ -118,22 +126,22 @@ void OraxService::configureServer()
     // library's default of 5 made every fifth request pay for a new
     // connection); an idle one is closed after the keep-alive time-out.
     m_server->set_keep_alive_max_count(keepAliveRequests);
-    addScripts(*m_server, *m_storage, [this] {
+    addScripts(*m_server, [this] {
         if (m_mailSender)
             m_mailSender->wake();
     });
 }
 
-void OraxService::addScripts(httplib::Server &server, Storage &storage, std::function<void()> mailQueued)
+void OraxService::addScripts(httplib::Server &server, std::function<void()> mailQueued)
 {
     server.set_exception_handler(replyInternalError);
     server.set_payload_max_length(maxRequestBody);
 
-    ScriptRouter router(server, storage);
+    ScriptRouter router(server, *m_storage);
     addStartupScripts(router);
-    addAccountScripts(router);
+    addAccountScripts(router, *m_limits, *m_signInSlowing);
     addPageScripts(router);
-    addFeedbackScripts(router);
+    addFeedbackScripts(router, *m_limits);
     addBankScripts(router);
     addCardScripts(router);
     addQuestionScripts(router);
@@ -141,7 +149,7 @@ void OraxService::addScripts(httplib::Server &server, Storage &storage, std::fun
     addGameScripts(router);
     addAnswerScripts(router);
     addReviewScripts(router);
-    addMailScripts(router, std::move(mailQueued));
+    addMailScripts(router, *m_limits, std::move(mailQueued));
 }
 
 QString OraxService::address() const

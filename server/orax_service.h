@@ -13,6 +13,8 @@ class Server;
 }
 class MailSender;
 class ScriptServer;
+struct ScriptLimits;
+class SignInSlowing;
 class Storage;
 
 // The whole service without its process: storage, content and the HTTP front.
@@ -32,10 +34,10 @@ public:
     // account, for callers that hand requests to the scripts without a socket.
     std::optional<QString> prepareStorage();
 
-    // Puts every script on the server, answering from the storage, with the
-    // service's limits and its reply to a script that fails. mailQueued is
-    // called after a mail is stored.
-    static void addScripts(httplib::Server &server, Storage &storage, std::function<void()> mailQueued);
+    // Puts every script on the server, answering from this service's storage
+    // (prepareStorage() first), with its limits, its sign-in slowing and its
+    // reply to a script that fails. mailQueued is called after a mail is stored.
+    void addScripts(httplib::Server &server, std::function<void()> mailQueued);
     int port() const { return m_port; }
     QString address() const;
     Storage &storage() { return *m_storage; }
@@ -51,6 +53,8 @@ private:
 
     ServiceOptions m_options;
     std::unique_ptr<Storage> m_storage;
+    std::unique_ptr<ScriptLimits> m_limits;
+    std::unique_ptr<SignInSlowing> m_signInSlowing;
     // Declared after the storage so that their threads end before the storage goes.
     std::unique_ptr<MailSender> m_mailSender;
     std::unique_ptr<ScriptServer> m_server;

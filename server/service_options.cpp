@@ -36,6 +36,23 @@ std::optional<DemoUser> parseDemoUser(const QString &text)
     return DemoUser{text.left(colon), text.mid(colon + 1)};
 }
 
+// A session must outlast the longest stretch a student works without a
+// request: a 75-minute section answered on its last question, with the
+// break before it. Two hours idle and a week in all leave room for that.
+constexpr std::chrono::minutes defaultIdle{120};
+constexpr std::chrono::hours defaultLifetime{24 * 7};
+constexpr int maxIdleMinutes = 7 * 24 * 60;
+constexpr int maxLifetimeHours = 365 * 24;
+
+std::optional<int> numberIn(const QString &text, int lowest, int highest)
+{
+    bool isNumber = false;
+    const int number = text.toInt(&isNumber);
+    if (!isNumber || number < lowest || number > highest)
+        return std::nullopt;
+    return number;
+}
+
 OptionsResult failure(const QString &error)
 {
     return {std::nullopt, error, QString()};
@@ -83,7 +100,18 @@ OptionsResult parseServiceOptions(const QStringList &arguments)
                                   QStringLiteral("URL"));
     const QCommandLineOption listOutbox(QStringLiteral("list-outbox"),
                                         QStringLiteral("Print the mail waiting in the outbox of --db and exit."));
-    parser.addOptions({help, listen, db, content, demoUser, threads, smtp, listOutbox});
+    const QCommandLineOption sessionIdle(QStringLiteral("session-idle"),
+                                         QStringLiteral("Minutes a session may go unused before it ends."),
+                                         QStringLiteral("MINUTES"), QString::number(defaultIdle.count()));
+    const QCommandLineOption sessionLifetime(QStringLiteral("session-lifetime"),
+                                             QStringLiteral("Hours a session lasts at most, however much it is used."),
+                                             QStringLiteral("HOURS"), QString::number(defaultLifetime.count()));
+    const QCommandLineOption publicUrl(QStringLiteral("public-url"),
+                                       QStringLiteral("Address clients use when a proxy stands in front; an https:// "
+                                                      "one makes the session cookie Secure."),
+                                       QStringLiteral("URL"));
+    parser.addOptions({help, listen, db, content, demoUser, threads, smtp, listOutbox, sessionIdle, sessionLifetime,
+                       publicUrl});
 
     if (!parser.parse(arguments))
         return failure(parser.errorText());
@@ -127,6 +155,26 @@ OptionsResult parseServiceOptions(const QStringList &arguments)
         if (!options.smtp)
             return failure(QStringLiteral("--smtp wants smtp://HOST or smtp://HOST:PORT, not \"%1\"")
                                .arg(parser.value(smtp)));
+    }
+    const std::optional<int> idleMinutes = numberIn(parser.value(sessionIdle), 1, maxIdleMinutes);
+    if (!idleMinutes)
+        return failure(QStringLiteral("--session-idle wants minutes from 1 to %1").arg(maxIdleMinutes));
+    options.sessions.idle = std::chrono::minutes(*idleMinutes);
+    const std::optional<int> lifetimeHours = numberIn(parser.value(sessionLifetime), 1, maxLifetimeHours);
+    if (!lifetimeHours)
+        return failure(QStringLiteral("--session-lifetime wants hours from 1 to %1").arg(maxLifetimeHours));
+    options.sessions.lifetime = std::chrono::hours(*lifetimeHours);
+    if (options.sessions.lifetime < options.sessions.idle)
+        return failure(QStringLiteral("--session-lifetime must not be shorter than --session-idle"));
+
+    if (parser.isSet(publicUrl)) {
+        const QUrl url(parser.value(publicUrl), QUrl::StrictMode);
+        const QString scheme = url.scheme();
+        if (!url.isValid() || url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+            return failure(QStringLiteral("--public-url wants http://HOST/... or https://HOST/..., not \"%1\"")
+                               .arg(parser.value(publicUrl)));
+        options.publicUrl = url.toString();
+        options.sessions.httpsOnly = scheme == QLatin1String("https");
     }
     return {options, QString(), QString()};
 }

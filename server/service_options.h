@@ -2,6 +2,8 @@
 
 #include "mail/mail_sender.h"
 #include "mail/smtp_client.h"
+#include "scripts/script_limits.h"
+#include "storage/sessions_store.h"
 #include "storage/storage_url.h"
 
 #include <QString>
@@ -24,6 +26,11 @@ struct ServiceOptions {
     // Without a relay, mail stays in the outbox for the operator to see.
     std::optional<SmtpRelay> smtp;
     MailSenderTiming mailTiming;
+    ScriptLimitRules limits;
+    SessionRules sessions;
+    // Where clients reach the service, when that is not --listen (a proxy in
+    // front); an https one marks the session cookie Secure.
+    QString publicUrl;
     // Print the mail still waiting in the outbox and exit, without serving.
     bool listOutbox = false;
 };

@@ -2,7 +2,10 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <array>
+#include <iterator>
+#include <thread>
 
 namespace {
 
@@ -16,7 +19,82 @@ bool sodiumReady()
     return ready;
 }
 
-std::optional<QByteArray> hashPassword(const QString &password)
+WorkTurns::Turn::Turn(Turn &&other) noexcept
+    : m_turns(other.m_turns)
+{
+    other.m_turns = nullptr;
+}
+
+WorkTurns::Turn::~Turn()
+{
+    if (m_turns != nullptr)
+        m_turns->giveBack();
+}
+
+WorkTurns::WorkTurns(size_t limit)
+    : m_limit(std::max<size_t>(limit, 1))
+{
+}
+
+WorkTurns &WorkTurns::passwords()
+{
+    // hardware_concurrency() is 0 where it is not known: then one at a time.
+    static WorkTurns turns(std::thread::hardware_concurrency());
+    return turns;
+}
+
+std::optional<WorkTurns::Turn> WorkTurns::tryTake(std::optional<Clock::time_point> waitingSince,
+                                                  Clock::time_point now)
+{
+    const std::lock_guard<std::mutex> guard(m_lock);
+    // Forgetting the waiters that gave up takes a look at every waiter, so
+    // it is done now and then, not on every call.
+    if (now - m_lastForget >= waiterTimeOut / 4) {
+        for (auto waiter = m_waiters.begin(); waiter != m_waiters.end();)
+            waiter = now - waiter->second > waiterTimeOut ? m_waiters.erase(waiter) : std::next(waiter);
+        m_lastForget = now;
+    }
+    const Clock::time_point since = waitingSince.value_or(now);
+    // Only whether fewer older waiters than free turns: at most that many looked at.
+    const size_t free = m_limit - std::min(m_taken, m_limit);
+    size_t older = 0;
+    for (auto waiter = m_waiters.begin(); older < free && waiter != m_waiters.end() && waiter->first < since; ++waiter)
+        ++older;
+    if (older >= free) {
+        if (waitingSince)
+            m_waiters[since] = now;
+        return std::nullopt;
+    }
+    if (waitingSince)
+        m_waiters.erase(since);
+    m_peak = std::max(m_peak, ++m_taken);
+    return Turn(this);
+}
+
+WorkTurns::Turn WorkTurns::take()
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_freed.wait(lock, [this] { return m_taken < m_limit; });
+    m_peak = std::max(m_peak, ++m_taken);
+    return Turn(this);
+}
+
+size_t WorkTurns::peak() const
+{
+    const std::lock_guard<std::mutex> guard(m_lock);
+    return m_peak;
+}
+
+void WorkTurns::giveBack()
+{
+    {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        --m_taken;
+    }
+    m_freed.notify_one();
+}
+
+std::optional<QByteArray> hashPassword(const WorkTurns::Turn &, const QString &password)
 {
     const QByteArray utf8 = password.toUtf8();
     std::array<char, crypto_pwhash_STRBYTES> hash{};
@@ -27,7 +105,7 @@ std::optional<QByteArray> hashPassword(const QString &password)
     return QByteArray(hash.data());
 }
 
-bool passwordMatches(const QByteArray &storedHash, const QString &password)
+bool passwordMatches(const WorkTurns::Turn &, const QByteArray &storedHash, const QString &password)
 {
     const QByteArray utf8 = password.toUtf8();
     return crypto_pwhash_str_verify(storedHash.constData(), utf8.constData(), size_t(utf8.size())) == 0;

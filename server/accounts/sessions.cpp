@@ -11,7 +11,13 @@ Outcome<QByteArray> startSession(Storage &storage, int userId)
     const Outcome<Done> stored = storage.sessions().add(sessionTokenHash(token), userId);
     if (!stored.ok())
         return stored.error();
-    return QByteArray(sessionCookieName) + '=' + token + "; Path=/; HttpOnly";
+    // SameSite=Lax: another site's page cannot post in the student's name
+    // with this cookie, while the client and its web views, which open the
+    // service's own pages, still send it.
+    QByteArray cookie = QByteArray(sessionCookieName) + '=' + token + "; Path=/; HttpOnly; SameSite=Lax";
+    if (storage.sessionRules().httpsOnly)
+        cookie += "; Secure";
+    return cookie;
 }
 
 Outcome<int> signedInUser(const ScriptRequest &request)

@@ -1,19 +1,30 @@
 #include "http/script_request.h"
 
+#include <QHostAddress>
 #include <QList>
+#include <QStringDecoder>
 
 #include <httplib.h>
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
 enum class Plus { IsPlus, IsSpace };
 
-QString decoded(std::string_view text, Plus plus)
+// Empty when the bytes are not UTF-8: read with replacement characters,
+// different bytes would become the same text (two passwords one).
+std::optional<QString> decoded(std::string_view text, Plus plus)
 {
     QByteArray bytes(text.data(), qsizetype(text.size()));
     if (plus == Plus::IsSpace)
         bytes.replace('+', ' ');
-    return QString::fromUtf8(QByteArray::fromPercentEncoding(bytes));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString result = utf8.decode(QByteArray::fromPercentEncoding(bytes));
+    if (utf8.hasError())
+        return std::nullopt;
+    return result;
 }
 
 QueryValues splitPairs(std::string_view pairs, Plus plus)
@@ -24,10 +35,11 @@ QueryValues splitPairs(std::string_view pairs, Plus plus)
         const std::string_view pair = pairs.substr(0, ampersand);
         const size_t equals = pair.find('=');
         if (!pair.empty()) {
-            if (equals == std::string_view::npos)
-                values.emplace_back(decoded(pair, plus), QString());
-            else
-                values.emplace_back(decoded(pair.substr(0, equals), plus), decoded(pair.substr(equals + 1), plus));
+            const std::optional<QString> key = decoded(pair.substr(0, equals), plus);
+            const std::optional<QString> value =
+                equals == std::string_view::npos ? QString() : decoded(pair.substr(equals + 1), plus);
+            if (key && value)
+                values.emplace_back(*key, *value);
         }
         if (ampersand == std::string_view::npos)
             break;
@@ -86,6 +98,28 @@ std::optional<QString> ScriptRequest::value(const QString &key) const
     return std::nullopt;
 }
 
+QString ScriptRequest::clientKey() const
+{
+    const QString peer = QString::fromStdString(peerAddress());
+    const QHostAddress address(peer);
+    if (address.protocol() != QAbstractSocket::IPv6Protocol)
+        return peer;
+    bool isIpv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIpv4);
+    if (isIpv4)
+        return QHostAddress(ipv4).toString();
+    Q_IPV6ADDR network = address.toIPv6Address();
+    std::fill(std::begin(network.c) + 8, std::end(network.c), quint8(0));
+    return QStringLiteral("%1/64").arg(QHostAddress(network).toString());
+}
+
+bool ScriptRequest::carriesNul() const
+{
+    return std::any_of(m_query.begin(), m_query.end(), [](const auto &pair) {
+        return pair.first.contains(QChar(0)) || pair.second.contains(QChar(0));
+    });
+}
+
 std::optional<QByteArray> ScriptRequest::cookie(const QByteArray &name) const
 {
     const size_t headers = m_request.get_header_value_count("Cookie");
@@ -100,4 +134,15 @@ std::optional<QByteArray> ScriptRequest::cookie(const QByteArray &name) const
 std::string ScriptRequest::pathMatch(size_t group) const
 {
     return group < m_request.matches.size() ? m_request.matches[group].str() : std::string();
+}
+
+std::string ScriptRequest::peerAddress() const
+{
+    const std::string &peer = m_request.remote_addr;
+    // Only a proxy on this machine is believed; anyone else could name any
+    // address.
+    const bool local = peer == "::1" || peer.rfind("127.", 0) == 0 || peer.rfind("::ffff:127.", 0) == 0;
+    if (local && m_request.has_header("X-Real-IP"))
+        return m_request.get_header_value("X-Real-IP");
+    return peer;
 }

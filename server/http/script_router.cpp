@@ -13,7 +13,14 @@ httplib::Server::Handler withScriptRequest(Storage &storage, ScriptHandler handl
     return [&storage, handler = std::move(handler)](const httplib::Request &request, httplib::Response &response) {
         {
             const StatementScope statements;
-            handler(ScriptRequest(request, storage), response);
+            const ScriptRequest scriptRequest(request, storage);
+            // A NUL is refused before any script sees it, alike on every
+            // database: PostgreSQL cannot take one in a query (the query
+            // fails, and the service would answer that it has a problem).
+            if (scriptRequest.carriesNul())
+                replyError(response, ServiceError::BadRequest, ReplyKind::Script);
+            else
+                handler(scriptRequest, response);
         }
         // Nothing the request changed is acknowledged before it is on disk.
         if (!storage.settle()) {

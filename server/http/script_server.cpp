@@ -16,6 +16,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -119,8 +120,11 @@ public:
     ssize_t read(char *into, size_t size) override
     {
         if (buffered() == 0) {
-            if (size >= receiveChunk)
+            if (size >= receiveChunk) {
+                // Straight into the library's buffer: these bytes cannot be read again.
+                m_rewindable = false;
                 return is_readable() ? receive(m_sock, into, size, 0) : -1;
+            }
             const ssize_t received = fill();
             if (received <= 0)
                 return received;
@@ -135,6 +139,8 @@ public:
     // until flush(), so a small reply leaves in one packet.
     ssize_t write(const char *from, size_t size) override
     {
+        if (m_discarding)
+            return ssize_t(size);
         if (m_failed)
             return -1;
         m_out.append(from, size);
@@ -146,6 +152,10 @@ public:
     // Sends what was written; false when the peer is gone or too slow.
     bool flush()
     {
+        if (m_discarding) {
+            m_out.clear();
+            return true;
+        }
         size_t sent = 0;
         while (!m_failed && sent < m_out.size()) {
             if (pollFor(m_sock, POLLOUT, m_writeTimeoutMs) <= 0) {
@@ -184,6 +194,45 @@ public:
     socket_t socket() const override { return m_sock; }
 
     size_t buffered() const { return m_buffer.size() - m_offset; }
+
+    // While a request is answered, its bytes stay in the buffer, so that it
+    // can be read again from its start if it is put off.
+    void holdRequest()
+    {
+        m_holding = true;
+        m_rewindable = true;
+    }
+    bool rewindable() const { return m_holding && m_rewindable; }
+    // Back to the start of the held request, whose first `replaced` bytes
+    // become `line` again (the library may have been given a shorter one).
+    void rewind(size_t replaced, const std::string &line)
+    {
+        m_buffer.replace(0, replaced, line);
+        m_offset = 0;
+    }
+    void releaseRequest() { m_holding = false; }
+    // Whatever is written until keepReplies() is dropped.
+    void discardReplies()
+    {
+        m_discarding = true;
+        m_out.clear();
+    }
+    void keepReplies() { m_discarding = false; }
+
+    // How many header lines the buffered head holds after its request line,
+    // once it is whole; empty when it is not.
+    std::optional<size_t> bufferedHeaderLines() const
+    {
+        const std::string_view pending(m_buffer.data() + m_offset, buffered());
+        if (pending.rfind("\r\n", 0) == 0 || pending.rfind("\n", 0) == 0)
+            return 0;
+        size_t headEnd = pending.find("\r\n\r\n");
+        if (const size_t bare = pending.find("\n\n"); bare < headEnd)
+            headEnd = bare;
+        if (headEnd == std::string_view::npos)
+            return std::nullopt;
+        return size_t(std::count(pending.begin(), pending.begin() + ptrdiff_t(headEnd), '\n')) + 1;
+    }
 
     // The next line, its "\n" included, when it has at most maxLength bytes
     // before its line end.
@@ -314,7 +363,7 @@ private:
     // Drops what has been read from the front of the buffer.
     void compact()
     {
-        if (m_offset == 0)
+        if (m_offset == 0 || m_holding)
             return;
         m_buffer.erase(0, m_offset);
         m_offset = 0;
@@ -337,6 +386,9 @@ private:
     size_t m_offset = 0;
     std::string m_out;
     bool m_failed = false;
+    bool m_holding = false;
+    bool m_rewindable = false;
+    bool m_discarding = false;
 };
 
 // The request line the library is given: as it came when the library takes
@@ -366,17 +418,41 @@ void restoreTarget(httplib::Request &request, const std::string &wholeTarget)
     request.params = std::move(params);
 }
 
-void refuseLongLine(ConnectionStream &stream)
+// Answers with a bare status line and closes, for requests refused before
+// the library reads them.
+void refuse(ConnectionStream &stream, std::string_view status)
 {
-    static const std::string refusal =
-        "HTTP/1.1 414 URI Too Long\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    const std::string refusal =
+        "HTTP/1.1 " + std::string(status) + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
     stream.write(refusal.data(), refusal.size());
     stream.flush();
     ::shutdown(stream.socket(), SHUT_WR);
     stream.drain();
 }
 
+// The request a worker is answering, for answerLater() and putOffSince().
+struct Answering {
+    ConnectionStream &stream;
+    std::optional<Clock::time_point> putOffSince;
+    std::optional<Clock::time_point> later;
+};
+thread_local Answering *answering = nullptr;
+
 } // namespace
+
+bool answerLater(std::chrono::steady_clock::time_point at)
+{
+    if (answering == nullptr || !answering->stream.rewindable())
+        return false;
+    answering->later = at;
+    answering->stream.discardReplies();
+    return true;
+}
+
+std::optional<std::chrono::steady_clock::time_point> putOffSince()
+{
+    return answering != nullptr ? answering->putOffSince : std::nullopt;
+}
 
 // Watches the open connections between their requests and hands each whole
 // request to a small pool of worker threads.
@@ -404,6 +480,10 @@ private:
         size_t requestsLeft;
         Clock::time_point deadline{};
         bool requestBegun = false; // part of the next request is in
+        // A request put off by answerLater(): when to answer it, and since
+        // when it has waited.
+        Clock::time_point answerAt{};
+        std::optional<Clock::time_point> putOffSince;
     };
     using Owned = std::unique_ptr<Connection>;
 
@@ -412,10 +492,14 @@ private:
     void readArrived(Connection *connection, Clock::time_point now);
     void unpark(Connection *connection);
     void closeOverdue(Clock::time_point now);
+    void dispatchDue(Clock::time_point now);
+    int waitMs(Clock::time_point now) const;
     void dispatch(Owned connection);
     void runWorker();
-    // Answers the buffered requests; false when the connection is to close.
-    bool answer(Connection &connection);
+    enum class Next { Close, Watch, Wait };
+    // Answers the buffered requests; then the connection is closed, watched
+    // for its next request, or waits to be answered again (answerLater()).
+    Next answer(Connection &connection);
     // Waits a little for the next whole request; false when the peer closed.
     bool linger(ConnectionStream &stream);
     void giveBack(Owned connection);
@@ -431,8 +515,10 @@ private:
     std::thread m_loopThread;
     std::vector<std::thread> m_workers;
 
-    // Owned by the loop thread: the connections between requests.
+    // Owned by the loop thread: the connections between requests, and the
+    // ones whose request was put off, by when to answer it.
     std::unordered_map<Connection *, Owned> m_parked;
+    std::multimap<Clock::time_point, Owned> m_waiting;
 
     // Connections coming to the loop (new, or back from a worker).
     std::mutex m_incomingLock;
@@ -492,6 +578,9 @@ void ConnectionLoop::stop()
     for (Owned &connection : m_incoming)
         close(std::move(connection));
     m_incoming.clear();
+    for (auto &[at, connection] : m_waiting)
+        close(std::move(connection));
+    m_waiting.clear();
 }
 
 void ConnectionLoop::giveBack(Owned connection)
@@ -515,8 +604,7 @@ void ConnectionLoop::runLoop()
     std::vector<epoll_event> events(256);
     Clock::time_point lastSweep = Clock::now();
     while (!m_stopping) {
-        const int count = ::epoll_wait(m_epoll, events.data(), int(events.size()),
-                                       int(std::chrono::milliseconds(sweepEvery).count()));
+        const int count = ::epoll_wait(m_epoll, events.data(), int(events.size()), waitMs(Clock::now()));
         const Clock::time_point now = Clock::now();
         for (int i = 0; i < count; ++i) {
             if (events[size_t(i)].data.ptr == nullptr) {
@@ -533,6 +621,7 @@ void ConnectionLoop::runLoop()
                 readArrived(static_cast<Connection *>(events[size_t(i)].data.ptr), now);
             }
         }
+        dispatchDue(now);
         if (now - lastSweep >= sweepEvery) {
             closeOverdue(now);
             lastSweep = now;
@@ -543,8 +632,39 @@ void ConnectionLoop::runLoop()
     m_parked.clear();
 }
 
+int ConnectionLoop::waitMs(Clock::time_point now) const
+{
+    auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(sweepEvery);
+    if (!m_waiting.empty()) {
+        // Rounded up, so the loop does not wake just before the time.
+        const auto untilFirst = std::chrono::ceil<std::chrono::milliseconds>(m_waiting.begin()->first - now);
+        wait = std::clamp(untilFirst, std::chrono::milliseconds(0), wait);
+    }
+    return int(wait.count());
+}
+
+void ConnectionLoop::dispatchDue(Clock::time_point now)
+{
+    while (!m_waiting.empty() && m_waiting.begin()->first <= now) {
+        Owned connection = std::move(m_waiting.begin()->second);
+        m_waiting.erase(m_waiting.begin());
+        // A client that has hung up meanwhile is not answered at all.
+        char byte = 0;
+        if (receive(connection->stream.socket(), &byte, 1, MSG_PEEK | MSG_DONTWAIT) == 0) {
+            close(std::move(connection));
+            continue;
+        }
+        dispatch(std::move(connection));
+    }
+}
+
 void ConnectionLoop::place(Owned connection, Clock::time_point now)
 {
+    if (connection->answerAt > now) {
+        const Clock::time_point at = connection->answerAt;
+        m_waiting.emplace(at, std::move(connection));
+        return;
+    }
     if (connection->stream.requestBuffered(m_server.payload_max_length_)) {
         connection->requestBegun = false;
         dispatch(std::move(connection));
@@ -640,14 +760,14 @@ void ConnectionLoop::runWorker()
             m_ready.pop_front();
             --m_readyCount;
         }
-        if (answer(*connection))
-            giveBack(std::move(connection));
-        else
+        if (answer(*connection) == Next::Close)
             close(std::move(connection));
+        else
+            giveBack(std::move(connection));
     }
 }
 
-bool ConnectionLoop::answer(Connection &connection)
+ConnectionLoop::Next ConnectionLoop::answer(Connection &connection)
 {
     ConnectionStream &stream = connection.stream;
     // The first request is whole (or past the limits, to be refused);
@@ -656,26 +776,51 @@ bool ConnectionLoop::answer(Connection &connection)
         std::string line;
         const ConnectionStream::Line read = stream.readLine(ScriptServer::maxRequestLine, line);
         if (read == ConnectionStream::Line::TooLong)
-            refuseLongLine(stream);
+            refuse(stream, "414 URI Too Long");
         if (read != ConnectionStream::Line::Read)
-            return false;
+            return Next::Close;
+        // The library would read a head of any length from the socket; one
+        // not whole within the loop's limit, or with too many lines, is
+        // refused here.
+        const std::optional<size_t> headerLines = stream.bufferedHeaderLines();
+        if (!headerLines || *headerLines > ScriptServer::maxHeaders) {
+            refuse(stream, "431 Request Header Fields Too Large");
+            return Next::Close;
+        }
         std::string wholeTarget;
-        stream.unread(lineForLibrary(line, wholeTarget));
+        const std::string libraryLine = lineForLibrary(line, wholeTarget);
+        stream.unread(libraryLine);
+        stream.holdRequest();
+        Answering current{stream, connection.putOffSince, std::nullopt};
+        answering = &current;
         bool closed = false;
         const bool last = connection.requestsLeft <= 1;
         bool answered = m_server.process_request(stream, last, closed, [&wholeTarget](httplib::Request &request) {
             if (!wholeTarget.empty())
                 restoreTarget(request, wholeTarget);
         });
+        answering = nullptr;
+        if (current.later) {
+            stream.rewind(libraryLine.size(), line);
+            stream.releaseRequest();
+            stream.keepReplies();
+            if (!connection.putOffSince)
+                connection.putOffSince = Clock::now();
+            connection.answerAt = *current.later;
+            return m_stopping ? Next::Close : Next::Wait;
+        }
+        stream.releaseRequest();
+        connection.putOffSince.reset();
+        connection.answerAt = {};
         if (!stream.flush())
             answered = false;
         if (!answered || closed || last || m_stopping)
-            return false;
+            return Next::Close;
         --connection.requestsLeft;
         if (!stream.requestBuffered(m_server.payload_max_length_) && !linger(stream))
-            return false;
+            return Next::Close;
     } while (stream.requestBuffered(m_server.payload_max_length_));
-    return true;
+    return Next::Watch;
 }
 
 bool ConnectionLoop::linger(ConnectionStream &stream)
@@ -723,6 +868,7 @@ private:
 ScriptServer::ScriptServer(size_t workers)
     : m_workers(workers)
 {
+    set_pre_routing_handler(refuseManyRanges);
     new_task_queue = [this] {
         m_loop = std::make_unique<ConnectionLoop>(*this, m_workers);
         return new HandOver(*m_loop);
@@ -730,6 +876,15 @@ ScriptServer::ScriptServer(size_t workers)
 }
 
 ScriptServer::~ScriptServer() = default;
+
+httplib::Server::HandlerResponse ScriptServer::refuseManyRanges(const httplib::Request &request,
+                                                                httplib::Response &response)
+{
+    if (request.ranges.size() <= maxRanges)
+        return HandlerResponse::Unhandled;
+    response.status = 416;
+    return HandlerResponse::Handled;
+}
 
 void ScriptServer::widenBacklog()
 {

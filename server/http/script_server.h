@@ -2,8 +2,10 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 
 class ConnectionLoop;
 
@@ -27,6 +29,11 @@ class ScriptServer final : public httplib::Server {
 public:
     // The longest request line accepted, without its line end.
     static constexpr size_t maxRequestLine = 64 * 1024;
+    // Header lines a request may carry (past it: 431), and byte ranges it
+    // may ask for (past it: 416). Real clients send a dozen headers and one
+    // range; many more only make the service parse, or repeat, for nothing.
+    static constexpr size_t maxHeaders = 100;
+    static constexpr size_t maxRanges = 5;
 
     explicit ScriptServer(size_t workers);
     ~ScriptServer() override;
@@ -42,6 +49,20 @@ private:
     friend class ConnectionLoop;
     bool process_and_close_socket(socket_t sock) override;
 
+    // Refuses requests with more byte ranges than maxRanges.
+    static Server::HandlerResponse refuseManyRanges(const httplib::Request &request, httplib::Response &response);
+
     size_t m_workers;
     std::unique_ptr<ConnectionLoop> m_loop;
 };
+
+// For a handler running on a worker of a ScriptServer: drops the reply being
+// made and answers the same request again, from the start, once `at` has
+// come. The worker is free meanwhile; the connection waits in the loop with
+// its request. False (and nothing changes) where that cannot be done, e.g.
+// outside a worker; the handler then has to answer now.
+bool answerLater(std::chrono::steady_clock::time_point at);
+
+// Since when the request being answered has been put off by answerLater();
+// empty when it has not been.
+std::optional<std::chrono::steady_clock::time_point> putOffSince();

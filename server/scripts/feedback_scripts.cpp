@@ -15,6 +15,7 @@
 #include "http/script_request.h"
 #include "http/script_router.h"
 #include "http/service_error.h"
+#include "scripts/script_limits.h"
 #include "storage/feedback_store.h"
 #include "storage/storage.h"
 
@@ -114,6 +115,20 @@ QString staleFormPage(const FeedbackForm &form)
     return htmlPage(QStringLiteral("Please open the feedback page again"), body);
 }
 
+// Feedback over the limits is not stored; what was typed is shown so the
+// student can send it later.
+QString tooManyPage(const FeedbackForm &form)
+{
+    const QString body =
+        QStringLiteral("<h1>Please send this later</h1>\n"
+                       "<p>We have received a lot of feedback from you or your network in a short time, "
+                       "so this message was not stored. Please try again in a few minutes. Your message was:</p>\n"
+                       "<p class=\"quote\">%1</p>\n"
+                       "<p><a href=\"feedback_orax.asp?user=%2\">Open the feedback page</a></p>\n")
+            .arg(escapeHtml(form.message), QString::number(form.userId));
+    return htmlPage(QStringLiteral("Please send this later"), body);
+}
+
 // Empty when the form can be stored, else what the student should change.
 QString problemWith(const FeedbackForm &form)
 {
@@ -138,7 +153,7 @@ void showForm(const ScriptRequest &request, httplib::Response &response)
                                  sessionFormToken(request, formPurpose), QString()));
 }
 
-void receiveForm(const ScriptRequest &request, httplib::Response &response)
+void receiveForm(const ScriptRequest &request, httplib::Response &response, ScriptLimits &limits)
 {
     const Outcome<int> user = requireUser(request, QStringLiteral("user"));
     if (!user.ok())
@@ -157,6 +172,12 @@ void receiveForm(const ScriptRequest &request, httplib::Response &response)
         response.status = 400;
         return;
     }
+    if (!limits.feedbackPerAccount.take(QString::number(form.userId))
+        || !limits.feedbackPerAddress.take(request.clientKey())) {
+        replyPage(response, tooManyPage(form));
+        response.status = 429;
+        return;
+    }
     const std::optional<int> rating = form.rating.isEmpty() ? std::nullopt : std::optional<int>(form.rating.toInt());
     const Outcome<qint64> stored = request.storage().feedback().add({form.userId, form.topic, form.message, rating});
     if (!stored.ok())
@@ -166,8 +187,10 @@ void receiveForm(const ScriptRequest &request, httplib::Response &response)
 
 } // namespace
 
-void addFeedbackScripts(ScriptRouter &router)
+void addFeedbackScripts(ScriptRouter &router, ScriptLimits &limits)
 {
     router.get("/feedback_orax.asp", showForm);
-    router.post("/feedback_orax.asp", receiveForm);
+    router.post("/feedback_orax.asp", [&limits](const ScriptRequest &request, httplib::Response &response) {
+        receiveForm(request, response, limits);
+    });
 }

@@ -9,6 +9,7 @@
 #include "http/script_router.h"
 #include "http/service_error.h"
 #include "mail/mail_message.h"
+#include "scripts/script_limits.h"
 #include "storage/outbox_store.h"
 #include "storage/storage.h"
 
@@ -19,12 +20,17 @@
 namespace {
 
 // The service sends to any address a student types, so one account may not
-// turn it into a mass mailer.
+// turn it into a mass mailer. Every account anyone registers may send, as the
+// client offers tell-a-friend to every student; the count is kept with the
+// mail, so it holds across restarts and services. Accounts registered in bulk
+// to multiply it meet the registration limit, and their address the limit
+// on mail per address.
 constexpr int maxMailsPerDay = 10;
 
 // The client reads only "OK" as success, so every refusal is a short word of
 // its own and the client shows its own message.
-void sendAppMail(const ScriptRequest &request, httplib::Response &response, const std::function<void()> &mailQueued)
+void sendAppMail(const ScriptRequest &request, httplib::Response &response, ScriptLimits &limits,
+                 const std::function<void()> &mailQueued)
 {
     const Outcome<int> user = requireUser(request, QStringLiteral("user"));
     if (!user.ok())
@@ -42,7 +48,7 @@ void sendAppMail(const ScriptRequest &request, httplib::Response &response, cons
         request.storage().outbox().queuedSince(user.value(), QDateTime::currentDateTimeUtc().addDays(-1));
     if (!recent.ok())
         return replyError(response, recent.error(), ReplyKind::Script);
-    if (recent.value() >= maxMailsPerDay)
+    if (recent.value() >= maxMailsPerDay || !limits.mailPerAddress.take(request.clientKey()))
         return replyScript(response, QStringLiteral("LIMIT"));
 
     const Outcome<qint64> queued = request.storage().outbox().queue({user.value(), *from, *friendName, *to});
@@ -54,10 +60,10 @@ void sendAppMail(const ScriptRequest &request, httplib::Response &response, cons
 
 } // namespace
 
-void addMailScripts(ScriptRouter &router, std::function<void()> mailQueued)
+void addMailScripts(ScriptRouter &router, ScriptLimits &limits, std::function<void()> mailQueued)
 {
-    router.get("/send_app_mail.aspx", [mailQueued = std::move(mailQueued)](const ScriptRequest &request,
-                                                                           httplib::Response &response) {
-        sendAppMail(request, response, mailQueued);
+    router.get("/send_app_mail.aspx", [&limits, mailQueued = std::move(mailQueued)](const ScriptRequest &request,
+                                                                                    httplib::Response &response) {
+        sendAppMail(request, response, limits, mailQueued);
     });
 }

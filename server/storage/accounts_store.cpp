@@ -1,5 +1,7 @@
 #include "storage/accounts_store.h"
 
+#include "accounts/user_names.h"
+
 #include "storage/allowances_store.h"
 #include "storage/database.h"
 #include "storage/owned_tests_store.h"
@@ -7,13 +9,17 @@
 
 #include <QSqlQuery>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 constexpr int accountInsertAttempts = 3;
 
 bool nameExists(const QSqlDatabase &db, const QString &userName, bool *exists)
 {
-    auto query = runSql(db, QStringLiteral("SELECT 1 FROM users WHERE user_name = ?"), {userName});
+    auto query = runSql(db, QStringLiteral("SELECT 1 FROM users WHERE user_name = ? OR name_key = ?"),
+                        {userName, userNameKey(userName)});
     if (!query)
         return false;
     *exists = query->next();
@@ -24,10 +30,11 @@ bool nameExists(const QSqlDatabase &db, const QString &userName, bool *exists)
 std::optional<int> insertAccount(const QSqlDatabase &db, const QString &userName, const QByteArray &passwordHash)
 {
     auto query = runSql(db,
-                        QStringLiteral("INSERT INTO users (id, user_name, password_hash, free_tag, created_at)"
-                                       " SELECT COALESCE(MAX(id), 0) + 1, ?, ?, '0', ? FROM users"
+                        QStringLiteral("INSERT INTO users (id, user_name, name_key, password_hash, free_tag, created_at)"
+                                       " SELECT COALESCE(MAX(id), 0) + 1, ?, ?, ?, '0', ? FROM users"
                                        " HAVING COALESCE(MAX(id), 0) < ?"),
-                        {userName, hashText(passwordHash), storedNow(), AccountsStore::maxUserId});
+                        {userName, userNameKey(userName), hashText(passwordHash), storedNow(),
+                         AccountsStore::maxUserId});
     if (!query)
         return std::nullopt;
     return query->numRowsAffected();
@@ -69,8 +76,12 @@ Outcome<std::optional<StoredAccount>> AccountsStore::find(const QString &userNam
     const auto db = m_database.connection();
     if (!db)
         return ServiceError::Storage;
-    auto query = runSql(*db, QStringLiteral("SELECT id, password_hash, free_tag FROM users WHERE user_name = ?"),
-                        {userName});
+    // The exact name first: of two old accounts that differ only in case,
+    // each owner still reaches their own.
+    auto query = runSql(*db,
+                        QStringLiteral("SELECT id, password_hash, free_tag FROM users WHERE user_name = ? OR name_key = ?"
+                                       " ORDER BY CASE WHEN user_name = ? THEN 0 ELSE 1 END LIMIT 1"),
+                        {userName, userNameKey(userName), userName});
     if (!query)
         return ServiceError::Storage;
     if (!query->next())
@@ -79,36 +90,26 @@ Outcome<std::optional<StoredAccount>> AccountsStore::find(const QString &userNam
         StoredAccount{query->value(0).toInt(), query->value(1).toString().toLatin1(), query->value(2).toString()});
 }
 
-Outcome<int> AccountsStore::loginFailures(const QString &userName)
+Outcome<Done> AccountsStore::keyOldNames()
 {
     const auto db = m_database.connection();
     if (!db)
         return ServiceError::Storage;
-    auto query = runSql(*db, QStringLiteral("SELECT failures FROM login_failures WHERE user_name = ?"), {userName});
-    if (!query)
-        return ServiceError::Storage;
-    return query->next() ? query->value(0).toInt() : 0;
-}
-
-Outcome<Done> AccountsStore::recordLoginFailure(const QString &userName)
-{
-    const auto db = m_database.connection();
-    if (!db)
-        return ServiceError::Storage;
-    if (!runSql(*db,
-                QStringLiteral("INSERT INTO login_failures (user_name, failures, last_failure_at) VALUES (?, 1, ?)"
-                               " ON CONFLICT (user_name) DO UPDATE"
-                               " SET failures = login_failures.failures + 1,"
-                               " last_failure_at = excluded.last_failure_at"),
-                {userName, storedNow()}))
-        return ServiceError::Storage;
-    return Done();
-}
-
-Outcome<Done> AccountsStore::clearLoginFailures(const QString &userName)
-{
-    const auto db = m_database.connection();
-    if (!db || !runSql(*db, QStringLiteral("DELETE FROM login_failures WHERE user_name = ?"), {userName}))
-        return ServiceError::Storage;
+    std::vector<std::pair<int, QString>> unkeyed;
+    {
+        auto query = runSql(*db, QStringLiteral("SELECT id, user_name FROM users WHERE name_key IS NULL ORDER BY id"));
+        if (!query)
+            return ServiceError::Storage;
+        while (query->next())
+            unkeyed.emplace_back(query->value(0).toInt(), query->value(1).toString());
+    }
+    for (const auto &[id, userName] : unkeyed) {
+        const QString key = userNameKey(userName);
+        if (!runSql(*db,
+                    QStringLiteral("UPDATE users SET name_key = ? WHERE id = ?"
+                                   " AND NOT EXISTS (SELECT 1 FROM users AS other WHERE other.name_key = ?)"),
+                    {key, id, key}))
+            return ServiceError::Storage;
+    }
     return Done();
 }

@@ -93,7 +93,7 @@ Outcome<PieceStored> AnswersStore::store(const AnswerPiece &piece)
     // undo what it wrote before failing; a piece refused or repeated has
     // written nothing.
     Outcome<PieceStored> outcome = ServiceError::Storage;
-    const bool committed = m_database.write([&](const QSqlDatabase &db) {
+    const bool committed = m_database.write(piece.userId, [&](const QSqlDatabase &db) {
         outcome = ServiceError::Storage;
         if (!piece.continues) {
             const std::optional<bool> started = startAnswer(db, piece);

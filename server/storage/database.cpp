@@ -1,6 +1,7 @@
 #include "storage/database.h"
 
 #include <QAtomicInteger>
+#include <QFile>
 
 #include <sqlite3.h>
 
@@ -15,6 +16,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -43,6 +45,9 @@ void logSqlError(const char *what, const QSqlError &error)
 // follow one another as they do on SQLite: the stores read, decide and write
 // inside a transaction and rely on no other writer coming in between.
 constexpr int writeLockKey = 0x0A7A;
+
+// Writer threads on PostgreSQL (see Database::Database).
+constexpr int postgresWriters = 4;
 
 } // namespace
 
@@ -146,6 +151,11 @@ Database::Database(StorageUrl url)
         m_logSync.emplace(m_url.location + QStringLiteral("-wal"));
         m_checkpointer = std::thread([this] { runCheckpoints(); });
     }
+    // PostgreSQL commits groups for different students side by side, each
+    // waiting for its own flush; SQLite has one writer at a time anyway.
+    const int writers = m_url.kind == StorageUrl::Kind::Postgres ? postgresWriters : 1;
+    for (int i = 0; i < writers; ++i)
+        m_writers.emplace_back([this] { runWriter(); });
 }
 
 namespace {
@@ -173,6 +183,13 @@ void Database::runCheckpoints()
 
 Database::~Database()
 {
+    {
+        const std::lock_guard<std::mutex> guard(m_writesLock);
+        m_writerClosing = true;
+    }
+    m_writerWake.notify_all();
+    for (std::thread &writer : m_writers)
+        writer.join();
     if (m_checkpointer.joinable()) {
         {
             const std::lock_guard<std::mutex> guard(m_checkpointLock);
@@ -225,6 +242,14 @@ QSqlDatabase Database::openConnection(const QString &name)
             db.close();
         return db;
     }
+    // The file holds password hashes and session hashes, so a new one is
+    // created for its owner alone; SQLite gives the -wal and -shm files it
+    // creates later the database file's mode. An existing file keeps the
+    // mode its operator chose.
+    const int created = ::open(QFile::encodeName(m_url.location).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                               S_IRUSR | S_IWUSR);
+    if (created >= 0)
+        ::close(created);
     db.setDatabaseName(m_url.location);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
     if (!db.open()) {
@@ -247,22 +272,17 @@ bool Database::settle()
     if (!m_logSync)
         return true;
     const std::optional<QSqlDatabase> db = connection();
-    return db && settle(*db, false);
-}
-
-bool Database::settle(const QSqlDatabase &db, bool evenUnchanged)
-{
-    if (!m_logSync)
-        return true;
-    sqlite3 *const sqlite = sqliteHandle(db);
+    if (!db)
+        return false;
+    sqlite3 *const sqlite = sqliteHandle(*db);
     if (!sqlite)
         return false;
     // Changes counted per connection: unchanged since the last look means
     // this thread has nothing of its own waiting for the disk.
     thread_local std::map<QString, sqlite3_int64> changesSeen;
     const sqlite3_int64 changes = sqlite3_total_changes64(sqlite);
-    sqlite3_int64 &seen = changesSeen[db.connectionName()];
-    if (changes == seen && !evenUnchanged)
+    sqlite3_int64 &seen = changesSeen[db->connectionName()];
+    if (changes == seen)
         return true;
     seen = changes;
     return m_logSync->waitDurable();
@@ -275,58 +295,77 @@ constexpr size_t writeGroupLimit = 256;
 
 } // namespace
 
-bool Database::write(const std::function<bool(const QSqlDatabase &)> &change)
+bool Database::write(int student, const std::function<bool(const QSqlDatabase &)> &change)
 {
     PendingWrite mine;
     mine.change = &change;
+    mine.student = student;
     std::unique_lock<std::mutex> lock(m_writesLock);
     m_writes.push_back(&mine);
-    while (!mine.finished) {
-        // A change taken into a group waits for that group to finish; one
-        // still queued, until no group is running. Each waiter is woken on
-        // its own, rather than every waiter at every turn.
-        if (m_writing || mine.taken) {
-            mine.woken.wait(lock);
-            continue;
-        }
-        m_writing = true;
+    // The writer sleeps only on an empty queue.
+    if (m_writes.size() == 1)
+        m_writerWake.notify_one();
+    mine.woken.wait(lock, [&mine] { return mine.finished || !mine.syncsFor.empty(); });
+    if (mine.finished)
+        return mine.committed;
+
+    // The group is committed, and this thread waits for the sync that puts it
+    // on disk for all of its changes, so the writer can go on with the next
+    // group meanwhile. Even a group that wrote nothing waits: a repeated
+    // piece is acknowledged as stored, and its first copy may be in a group
+    // whose commit is still on its way to the disk.
+    const std::vector<PendingWrite *> group = std::move(mine.syncsFor);
+    lock.unlock();
+    const bool durable = m_logSync->waitDurable();
+    lock.lock();
+    for (PendingWrite *write : group) {
+        write->committed = durable;
+        write->finished = true;
+        if (write != &mine)
+            write->woken.notify_one();
+    }
+    return durable;
+}
+
+void Database::runWriter()
+{
+    // Named so that an operator can tell them apart in top -H or a profiler.
+    pthread_setname_np(pthread_self(), "orax-writer");
+    std::unique_lock<std::mutex> lock(m_writesLock);
+    for (;;) {
+        m_writerWake.wait(lock, [this] { return m_writerClosing || !m_writes.empty(); });
+        if (m_writes.empty())
+            return;
         const size_t taken = std::min(m_writes.size(), writeGroupLimit);
         std::vector<PendingWrite *> group(m_writes.begin(), m_writes.begin() + ptrdiff_t(taken));
         m_writes.erase(m_writes.begin(), m_writes.begin() + ptrdiff_t(taken));
-        for (PendingWrite *write : group)
-            write->taken = true;
         lock.unlock();
         const std::optional<QSqlDatabase> db = connection();
         GroupRun run = db ? runWrites(*db, group, false) : GroupRun::Failed;
         if (run == GroupRun::NeedsGuard)
             run = runWrites(*db, group, true);
-        bool committed = run == GroupRun::Committed;
-        // The next group may begin while this one's commit goes to the disk:
-        // the first change still queued leads it.
         lock.lock();
-        m_writing = false;
-        if (!m_writes.empty())
-            m_writes.front()->woken.notify_one();
-        lock.unlock();
-        // Even a group that wrote nothing waits for a sync: a repeated piece
-        // is acknowledged as stored, and its first copy may be in a group
-        // whose commit is still on its way to the disk.
-        committed = committed && settle(*db, true);
-        lock.lock();
+        if (run == GroupRun::Committed && m_logSync) {
+            PendingWrite *first = group.front();
+            first->syncsFor = std::move(group);
+            first->woken.notify_one();
+            continue;
+        }
         for (PendingWrite *write : group) {
-            write->committed = committed;
+            write->committed = run == GroupRun::Committed;
             write->finished = true;
-            if (write != &mine)
-                write->woken.notify_one();
+            write->woken.notify_one();
         }
     }
-    return mine.committed;
 }
 
 Database::GroupRun Database::runWrites(const QSqlDatabase &db, const std::vector<PendingWrite *> &group,
                                        bool guarded)
 {
-    Transaction transaction(db);
+    std::vector<int> students;
+    for (const PendingWrite *write : group)
+        students.push_back(write->student);
+    Transaction transaction(db, std::move(students));
     if (!transaction.begun())
         return GroupRun::Failed;
     const QString savepoint = QStringLiteral("SAVEPOINT one_change");
@@ -524,17 +563,47 @@ std::mutex &writerLock(const QString &file)
 
 } // namespace
 
+bool Transaction::beginOnSqlite()
+{
+    keptStatements.finishAll(m_db.connectionName());
+    if (m_db.driverName() != QLatin1String("QSQLITE"))
+        return false;
+    m_writer = std::unique_lock<std::mutex>(writerLock(m_db.databaseName()));
+    m_begun = runSql(m_db, QStringLiteral("BEGIN IMMEDIATE")).has_value();
+    return true;
+}
+
 Transaction::Transaction(QSqlDatabase db)
     : m_db(std::move(db))
 {
-    keptStatements.finishAll(m_db.connectionName());
-    if (m_db.driverName() == QLatin1String("QSQLITE")) {
-        m_writer = std::unique_lock<std::mutex>(writerLock(m_db.databaseName()));
-        m_begun = runSql(m_db, QStringLiteral("BEGIN IMMEDIATE")).has_value();
+    if (beginOnSqlite())
         return;
-    }
     m_begun = runSql(m_db, QStringLiteral("BEGIN")).has_value();
     if (m_begun && !runSql(m_db, QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {writeLockKey})) {
+        runSql(m_db, QStringLiteral("ROLLBACK"));
+        m_begun = false;
+    }
+}
+
+Transaction::Transaction(QSqlDatabase db, std::vector<int> students)
+    : m_db(std::move(db))
+{
+    if (beginOnSqlite())
+        return;
+    std::sort(students.begin(), students.end());
+    students.erase(std::unique(students.begin(), students.end()), students.end());
+    QStringList list;
+    for (const int student : students)
+        list << QString::number(student);
+    // The shared lock first: a transaction holding a student's lock never
+    // waits behind one that wants the whole write lock.
+    m_begun = runSql(m_db, QStringLiteral("BEGIN")).has_value();
+    if (m_begun
+        && (!runSql(m_db, QStringLiteral("SELECT pg_advisory_xact_lock_shared(?)"), {writeLockKey})
+            || !runSql(m_db,
+                       QStringLiteral("SELECT COUNT(pg_advisory_xact_lock(?, s))"
+                                      " FROM (SELECT unnest(CAST(? AS integer[])) AS s ORDER BY s) AS ordered"),
+                       {writeLockKey, QStringLiteral("{%1}").arg(list.join(QLatin1Char(',')))}))) {
         runSql(m_db, QStringLiteral("ROLLBACK"));
         m_begun = false;
     }

@@ -64,33 +64,40 @@ public:
 
     // Runs change in a write transaction shared with the changes other threads
     // hand in at the same moment, and returns once that transaction is
-    // committed and on disk (true) or has failed (false). One of the waiting
-    // threads runs the whole group on its connection, each change behind a
-    // savepoint: change returns false to undo its own part, which leaves the
-    // others' alone. (The group is first run without savepoints and run
-    // again with them when a change undoes itself, so a change may run twice;
-    // it must leave nothing but the database changed until it has returned.) Many small writes then share one commit and one sync
-    // instead of queueing for the write lock one by one.
-    bool write(const std::function<bool(const QSqlDatabase &)> &change);
+    // committed and on disk (true) or has failed (false). change may touch
+    // the rows of the student `student` only. The database's writer threads
+    // run each group on a connection of their own, whose cache and prepared
+    // statements then stay warm, and the first change of a group waits for
+    // the sync while the writer goes on. SQLite has one writer; PostgreSQL
+    // has several, whose groups commit side by side and take each student's
+    // lock, so changes for one student still follow one another. Unguarded, a group runs
+    // without savepoints; when a change returns false to undo its own part,
+    // the group runs again with each change behind a savepoint, which leaves
+    // the others' alone. So a change may run twice, and must leave nothing
+    // but the database changed until it has returned. Many small writes then
+    // share one commit and one sync instead of queueing for the write lock
+    // one by one.
+    bool write(int student, const std::function<bool(const QSqlDatabase &)> &change);
 
 private:
     struct PendingWrite {
         const std::function<bool(const QSqlDatabase &)> *change = nullptr;
-        bool taken = false; // into a group
+        int student = 0;
         bool finished = false;
-        std::condition_variable woken;
         bool committed = false;
+        // Set on the first change of a committed group: the group it syncs and finishes.
+        std::vector<PendingWrite *> syncsFor;
+        std::condition_variable woken;
     };
-    // Begins, runs the group's changes and commits; the sync is left to settle().
+    // Begins, runs the group's changes and commits; the sync is left to the group.
     // Unguarded, the changes run without savepoints (each costs two more
     // statements, and a round trip each on PostgreSQL) and the group gives up
     // at the first change that fails or undoes itself; guarded, each change
     // runs behind a savepoint of its own.
     enum class GroupRun { Committed, Failed, NeedsGuard };
     GroupRun runWrites(const QSqlDatabase &db, const std::vector<PendingWrite *> &group, bool guarded);
-    // Waits for the sync that covers what the connection changed; with
-    // evenUnchanged, for one covering every commit so far.
-    bool settle(const QSqlDatabase &db, bool evenUnchanged);
+    // A writer thread: runs the queued changes in groups until closing.
+    void runWriter();
 
     QSqlDatabase openConnection(const QString &name);
 
@@ -110,7 +117,9 @@ private:
 
     std::mutex m_writesLock;
     std::deque<PendingWrite *> m_writes;
-    bool m_writing = false; // a thread is running a group
+    std::condition_variable m_writerWake;
+    bool m_writerClosing = false;
+    std::vector<std::thread> m_writers;
 };
 
 // Sets up a PostgreSQL connection from postgresql://user:password@host:port/
@@ -143,6 +152,11 @@ public:
 class Transaction final {
 public:
     explicit Transaction(QSqlDatabase db);
+    // For changes to the rows of these students only. On PostgreSQL such
+    // transactions share the write lock with one another, and each takes the
+    // students' own locks (in order, so two never wait for each other); on
+    // SQLite this is the plain write transaction.
+    Transaction(QSqlDatabase db, std::vector<int> students);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
@@ -151,6 +165,10 @@ public:
     bool commit();
 
 private:
+    // Finishes the connection's kept statements; on SQLite also takes the
+    // writer lock and begins (true), which is all either constructor does there.
+    bool beginOnSqlite();
+
     QSqlDatabase m_db;
     // SQLite: this process's writers to the file queue here rather than in
     // SQLite's busy handler, which sleeps in steps of up to 100 ms.

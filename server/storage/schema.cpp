@@ -32,6 +32,9 @@ const std::vector<Migration> &migrations()
              " token_hash TEXT PRIMARY KEY,"
              " user_id INTEGER NOT NULL REFERENCES users (id),"
              " created_at TEXT NOT NULL)",
+             // No longer written: failed sign-ins are counted in memory
+             // (SignInSlowing). Kept so that existing databases and new
+             // ones have the same schema.
              "CREATE TABLE login_failures ("
              " user_name TEXT PRIMARY KEY,"
              " failures INTEGER NOT NULL,"
@@ -179,6 +182,24 @@ const std::vector<Migration> &migrations()
              "CREATE TABLE IF NOT EXISTS game_decks ("
              " number INTEGER PRIMARY KEY,"
              " pictures TEXT NOT NULL)",
+         }},
+        {8,
+         {
+             // Names are compared by a key that ignores case and Unicode spelling
+             // (accounts/user_names.h). SQL cannot compute it, so the service
+             // fills it in for the accounts stored before (AccountsStore::keyOldNames).
+             "ALTER TABLE users ADD COLUMN name_key TEXT",
+             "CREATE UNIQUE INDEX users_by_name_key ON users (name_key)",
+         }},
+        {9,
+         {
+             // Sessions end after a time unused and after a longest life; the
+             // last use is written at most every few minutes. Sessions from
+             // before count as used when they began.
+             "ALTER TABLE sessions ADD COLUMN used_at TEXT NOT NULL DEFAULT ''",
+             "UPDATE sessions SET used_at = created_at",
+             "CREATE INDEX sessions_by_use ON sessions (used_at)",
+             "CREATE INDEX sessions_by_start ON sessions (created_at)",
          }},
     };
     return list;

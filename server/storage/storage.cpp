@@ -36,6 +36,8 @@ Storage::Opening Storage::open(const StorageUrl &url)
         return {nullptr, QStringLiteral("cannot open the database %1").arg(url.shown())};
     if (const auto error = migrateSchema(*db, url.kind))
         return {nullptr, *error};
+    if (!storage->accounts().keyOldNames().ok())
+        return {nullptr, QStringLiteral("cannot give the stored user names their keys")};
     return {std::move(storage), QString()};
 }
 
@@ -46,7 +48,7 @@ AccountsStore Storage::accounts()
 
 SessionsStore Storage::sessions()
 {
-    return SessionsStore(m_database, m_sessionCache);
+    return SessionsStore(m_database, m_sessions);
 }
 
 ContentStore Storage::content()

@@ -36,6 +36,9 @@ public:
 
     AccountsStore accounts();
     SessionsStore sessions();
+    // Set before the service answers requests.
+    void setSessionRules(const SessionRules &rules) { m_sessions.rules = rules; }
+    const SessionRules &sessionRules() const { return m_sessions.rules; }
     ContentStore content();
     QuestionsStore questions();
     AllowancesStore allowances();
@@ -54,7 +57,7 @@ private:
     explicit Storage(const StorageUrl &url);
 
     Database m_database;
-    SessionCache m_sessionCache{sessionCacheLife, sessionCacheLimit};
+    SessionState m_sessions;
     QuestionCache m_questionCache{questionCacheLife, questionCacheLimit};
     CandidateCache m_candidateCache{questionCacheLife, questionCacheLimit};
 };

@@ -158,6 +158,9 @@ void ServerBankTest::accountsOlderThanAllowancesGetTheDefault()
                                 "DROP TABLE answers", "DROP TABLE owned_tests", "DROP TABLE tests",
                                 "DROP TABLE questions", "DROP TABLE passages",
                                 "DROP TABLE feedback", "DROP TABLE outbox", "DROP TABLE allowances",
+                                "DROP INDEX users_by_name_key", "ALTER TABLE users DROP COLUMN name_key",
+                                "DROP INDEX sessions_by_use", "DROP INDEX sessions_by_start",
+                                "ALTER TABLE sessions DROP COLUMN used_at",
                                 "DELETE FROM schema_version WHERE version >= 2"})
             QVERIFY2(db.exec(sql), sql);
     }

@@ -1,5 +1,6 @@
-// Connections that are idle, slow or pipelined, sent as raw bytes to a
-// service with few worker threads, so a client holding a worker would show.
+// Connections that are idle, slow or pipelined, sign-ins put off, and
+// requests past the limits on headers and byte ranges, sent as raw bytes to
+// a service with few worker threads, so a client holding a worker would show.
 
 #include "support/ServiceFixture.h"
 
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <memory>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -65,6 +67,31 @@ public:
         }
         return received;
     }
+    // What arrives until `marker` has, the peer closes or waitMs pass.
+    QByteArray receiveUntil(const QByteArray &marker, int waitMs) const
+    {
+        QByteArray received;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        while (!received.contains(marker)) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            pollfd descriptor{m_fd, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&descriptor, 1, int(left.count())) <= 0)
+                break;
+            char chunk[4096];
+            const ssize_t count = ::recv(m_fd, chunk, sizeof chunk, 0);
+            if (count <= 0)
+                break;
+            received.append(chunk, int(count));
+        }
+        return received;
+    }
+    // Whether anything has arrived, without waiting.
+    bool hasData() const
+    {
+        pollfd descriptor{m_fd, POLLIN, 0};
+        return ::poll(&descriptor, 1, 0) > 0;
+    }
     // True when the service has closed the connection within waitMs.
     bool closedWithin(int waitMs) const
     {
@@ -93,6 +120,11 @@ private slots:
     void aRequestSentInPiecesIsAnsweredOnceWhole();
     void pipelinedRequestsAreAllAnswered();
     void aRequestNotWholeInTimeIsClosed();
+    void putOffSignInsLeaveTheWorkersFree();
+    void headerLinesAreCapped_data();
+    void headerLinesAreCapped();
+    void byteRangesAreCapped_data();
+    void byteRangesAreCapped();
 
 private:
     QTemporaryDir m_dir;
@@ -185,6 +217,94 @@ void ServerConnectionsTest::aRequestNotWholeInTimeIsClosed()
     QVERIFY(silent.closedWithin(7000));
     QVERIFY(!begun.closedWithin(1000));
     QVERIFY(begun.closedWithin(5000));
+}
+
+void ServerConnectionsTest::putOffSignInsLeaveTheWorkersFree()
+{
+    // Two workers, and twice as many sign-ins held back: a request behind
+    // them is answered while they all still wait.
+    QTemporaryDir dir;
+    ServiceUnderTest service(testStorageUrl(dir.filePath("orax.db")), m_dir.filePath("pack"),
+                             [](ServiceOptions &options) { options.threads = 2; });
+    const auto error = service.start();
+    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    const int port = service.service().port();
+    auto client = service.client();
+    client.set_read_timeout(30, 0);
+    QCOMPARE(get(client, "/create_orax_logon.asp?us=gail&ps=right").body, QByteArray("OK"));
+    // Three failures: the name is then held for 2 s after the last.
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(get(client, "/start_app.asp?Uname=gail&pass=wrong").body, QByteArray("USERBAD;"));
+
+    const QByteArray signIn = "GET /start_app.asp?Uname=gail&pass=right HTTP/1.1\r\nHost: orax\r\n\r\n";
+    std::vector<std::unique_ptr<RawConnection>> signIns;
+    for (int i = 0; i < 4; ++i) {
+        signIns.push_back(std::make_unique<RawConnection>(port));
+        QVERIFY(signIns.back()->isOpen());
+        QVERIFY(signIns.back()->send(signIn));
+    }
+    RawConnection other(port);
+    QVERIFY(other.isOpen() && other.send(showRequest));
+    QVERIFY(other.receiveUntil("\r\n\r\nOK", 5000).startsWith("HTTP/1.1 200"));
+    for (const auto &connection : signIns)
+        QVERIFY(!connection->hasData());
+
+    // Each is let in once its turn comes: the right password is never refused.
+    for (const auto &connection : signIns) {
+        const QByteArray reply = connection->receiveUntil("USEROK;", 20000);
+        QVERIFY2(reply.startsWith("HTTP/1.1 200") && reply.contains("USEROK;"), reply.constData());
+    }
+}
+
+void ServerConnectionsTest::headerLinesAreCapped_data()
+{
+    QTest::addColumn<int>("extraHeaders"); // besides Host
+    QTest::addColumn<QByteArray>("status");
+    QTest::newRow("at the cap") << 99 << QByteArray("200");
+    QTest::newRow("one past the cap") << 100 << QByteArray("431");
+    // Half a megabyte of head, far past what the loop buffers: refused,
+    // not read on by the library line after line.
+    QTest::newRow("a head past every limit") << 20000 << QByteArray("431");
+}
+
+void ServerConnectionsTest::headerLinesAreCapped()
+{
+    QFETCH(int, extraHeaders);
+    QFETCH(QByteArray, status);
+    QByteArray request = "GET /show.asp HTTP/1.1\r\nHost: orax\r\n";
+    for (int i = 0; i < extraHeaders; ++i)
+        request += "X-Filler-" + QByteArray::number(i) + ": some value\r\n";
+    request += "\r\n";
+    RawConnection connection(m_port);
+    QVERIFY(connection.isOpen());
+    QVERIFY(connection.send(request));
+    const QByteArray reply = connection.receiveUntil("\r\n\r\n", 5000);
+    QVERIFY2(reply.startsWith("HTTP/1.1 " + status), reply.left(100).constData());
+}
+
+void ServerConnectionsTest::byteRangesAreCapped_data()
+{
+    QTest::addColumn<QByteArray>("ranges");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("one") << QByteArray("bytes=0-3") << false;
+    QTest::newRow("at the cap") << QByteArray("bytes=0-1,2-3,4-5,6-7,8-9") << false;
+    QTest::newRow("one past the cap") << QByteArray("bytes=0-1,2-3,4-5,6-7,8-9,10-11") << true;
+    QByteArray many = "bytes=0-";
+    for (int i = 0; i < 2700; ++i)
+        many += ",0-";
+    QTest::newRow("the whole picture thousands of times") << many << true;
+}
+
+void ServerConnectionsTest::byteRangesAreCapped()
+{
+    QFETCH(QByteArray, ranges);
+    QFETCH(bool, refused);
+    auto client = m_service->client();
+    const auto result = client.Get("/tests/gifs/angle.gif", {{"Range", ranges.toStdString()}});
+    QVERIFY(result);
+    QCOMPARE(result->status == 416, refused);
+    // At most each of a few ranges once, never the picture thousands of times.
+    QVERIFY(result->body.size() < 1000);
 }
 
 QTEST_GUILESS_MAIN(ServerConnectionsTest)

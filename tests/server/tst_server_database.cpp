@@ -6,8 +6,11 @@
 #include "storage/storage_url.h"
 
 #include <QSqlQuery>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <atomic>
 #include <memory>
@@ -21,11 +24,13 @@ private slots:
     void init();
     void cleanup();
     void groupedWritesKeepOnlyWhatEachChangeKept();
+    void changesForOneStudentFollowOneAnother();
     void nestedRunOfTheSameStatementReadsItsOwnRows();
     void closedScopeLeavesNoOldReadBehind();
     void writeFollowsAnUnfinishedKeptRead_data();
     void writeFollowsAnUnfinishedKeptRead();
     void logSyncFailsOnlyTheRoundThatCouldNotOpenTheLog();
+    void newSqliteFilesAreForTheirOwnerOnly();
 
 private:
     // Adds a row through another thread's connection; true when it is stored.
@@ -67,7 +72,7 @@ void DatabaseTest::groupedWritesKeepOnlyWhatEachChangeKept()
             for (int c = 0; c < changesEach; ++c) {
                 const int id = 1000 + t * changesEach + c;
                 const bool keep = id % 5 != 0;
-                const bool committed = m_database->write([&](const QSqlDatabase &db) {
+                const bool committed = m_database->write(t + 1, [&](const QSqlDatabase &db) {
                     return runSql(db, QStringLiteral("INSERT INTO items (id, owner) VALUES (?, ?)"), {id, t + 1})
                         && keep;
                 });
@@ -87,6 +92,50 @@ void DatabaseTest::groupedWritesKeepOnlyWhatEachChangeKept()
     QVERIFY(count && count->next());
     QCOMPARE(count->value(0).toInt(), threads * changesEach * 4 / 5);
     QCOMPARE(count->value(1).toInt(), 0);
+}
+
+void DatabaseTest::changesForOneStudentFollowOneAnother()
+{
+    // Each change reads a student's count and writes it back one higher, as
+    // the stores read, decide and write. Groups for different students may
+    // commit side by side (several writers on PostgreSQL), but two changes
+    // for one student must not both read the same count.
+    constexpr int students = 3;
+    constexpr int threadsEach = 4;
+    constexpr int changesEach = 25;
+    const auto db = m_database->connection();
+    QVERIFY(db);
+    QVERIFY(runSql(*db, QStringLiteral("DROP TABLE IF EXISTS counts")));
+    QVERIFY(runSql(*db, QStringLiteral("CREATE TABLE counts (student INTEGER PRIMARY KEY, n INTEGER NOT NULL)")));
+    for (int student = 1; student <= students; ++student)
+        QVERIFY(runSql(*db, QStringLiteral("INSERT INTO counts (student, n) VALUES (?, 0)"), {student}));
+    std::atomic<int> failures{0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < students * threadsEach; ++t)
+        writers.emplace_back([&, student = t % students + 1] {
+            for (int c = 0; c < changesEach; ++c) {
+                const bool committed = m_database->write(student, [&](const QSqlDatabase &db) {
+                    auto read = runSql(db, QStringLiteral("SELECT n FROM counts WHERE student = ?"), {student});
+                    if (!read || !read->next())
+                        return false;
+                    const int n = read->value(0).toInt();
+                    read->finish();
+                    return runSql(db, QStringLiteral("UPDATE counts SET n = ? WHERE student = ?"), {n + 1, student})
+                        .has_value();
+                });
+                if (!committed)
+                    ++failures;
+            }
+        });
+    for (std::thread &writer : writers)
+        writer.join();
+    QCOMPARE(failures.load(), 0);
+    auto counts = runSql(*db, QStringLiteral("SELECT student, n FROM counts ORDER BY student"));
+    QVERIFY(counts);
+    for (int student = 1; student <= students; ++student) {
+        QVERIFY(counts->next());
+        QCOMPARE(counts->value(1).toInt(), threadsEach * changesEach);
+    }
 }
 
 void DatabaseTest::nestedRunOfTheSameStatementReadsItsOwnRows()
@@ -190,6 +239,32 @@ void DatabaseTest::logSyncFailsOnlyTheRoundThatCouldNotOpenTheLog()
     for (std::thread &waiter : waiters)
         waiter.join();
     QCOMPARE(synced.load(), 8);
+}
+
+void DatabaseTest::newSqliteFilesAreForTheirOwnerOnly()
+{
+    if (testingOnPostgres())
+        QSKIP("PostgreSQL keeps its own files.");
+    // A usual umask would leave a new file readable by everyone.
+    const mode_t previousMask = ::umask(022);
+    const QString path = m_dir.filePath(QStringLiteral("private/orax.db"));
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    {
+        Database database(*parseStorageUrl(QStringLiteral("sqlite:") + path));
+        const auto db = database.connection();
+        QVERIFY(db);
+        QVERIFY(runSql(*db, QStringLiteral("CREATE TABLE kept (id INTEGER PRIMARY KEY)")));
+        QVERIFY(runSql(*db, QStringLiteral("INSERT INTO kept (id) VALUES (1)")));
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+            const QFileInfo file(path + suffix);
+            QVERIFY2(file.exists(), qPrintable(file.fileName()));
+            QVERIFY2(!(file.permissions() & others), qPrintable(file.fileName()));
+            QVERIFY(file.permissions() & QFileDevice::ReadOwner);
+        }
+    }
+    ::umask(previousMask);
 }
 
 QTEST_GUILESS_MAIN(DatabaseTest)

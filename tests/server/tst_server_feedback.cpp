@@ -8,6 +8,9 @@
 #include <QTest>
 #include <QUrl>
 
+#include <chrono>
+#include <vector>
+
 namespace {
 
 const QByteArray formPage = "/feedback_orax.asp";
@@ -47,6 +50,7 @@ private slots:
     void formBrowsersSendIsDecoded();
     void refusedPostsStoreNothingAndKeepTheText_data();
     void refusedPostsStoreNothingAndKeepTheText();
+    void feedbackOverTheLimitsIsNotStored();
 
 private:
     QByteArray tokenFor(const SignedIn &user);
@@ -72,6 +76,39 @@ void ServerFeedbackTest::initTestCase()
     QVERIFY(ann && bob);
     m_ann = *ann;
     m_bob = *bob;
+}
+
+void ServerFeedbackTest::feedbackOverTheLimitsIsNotStored()
+{
+    // A service of its own: one message per account, three per address.
+    const QString dbPath = m_dir.filePath("limited.db");
+    ServiceUnderTest limited(testStorageUrl(dbPath), m_dir.filePath("pack"), [](ServiceOptions &options) {
+        options.limits.feedbackPerAccount = {1, std::chrono::hours(1)};
+        options.limits.feedbackPerAddress = {3, std::chrono::hours(1)};
+    });
+    const auto error = limited.start();
+    QVERIFY2(!error, qPrintable(error.value_or(QString())));
+    auto client = limited.client();
+    const auto post = [&](const SignedIn &user, const QString &message) {
+        const QByteArray page = formPage + "?user=" + QByteArray::number(user.userId);
+        const QByteArray token = tokenIn(get(client, page, user.cookie).body);
+        return postForm(client, formPage, formBody(user.userId, token, "Something else", message, ""), user.cookie);
+    };
+    std::vector<SignedIn> users;
+    for (const char *name : {"cy", "di", "ed", "flo"}) {
+        const auto user = signIn(client, name, "pw");
+        QVERIFY(user);
+        users.push_back(*user);
+    }
+    QCOMPARE(post(users[0], "first").status, 200);
+    const Reply again = post(users[0], "second thought");
+    QCOMPARE(again.status, 429);
+    QVERIFY(again.body.contains("Please send this later"));
+    QVERIFY(again.body.contains("second thought"));
+    QCOMPARE(post(users[1], "from di").status, 200);
+    QCOMPARE(post(users[2], "from ed").status, 200);
+    QCOMPARE(post(users[3], "from flo").status, 429); // the address has used its three
+    QCOMPARE(DatabaseReader(dbPath).scalar("SELECT COUNT(*) FROM feedback").toInt(), 3);
 }
 
 void ServerFeedbackTest::cleanupTestCase()

@@ -107,6 +107,7 @@ private slots:
     void refusedRecommendationsQueueNothing_data();
     void refusedRecommendationsQueueNothing();
     void tenRecommendationsADay();
+    void recommendationsFromOneAddressAreLimited();
     void relayDeliversFromTheFixedTemplate();
     void temporaryRefusalIsRetried();
     void permanentRefusalGivesUp();
@@ -122,12 +123,14 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<ServiceUnderTest> m_service;
+    std::optional<RateRule> m_mailPerAddress; // the service's default when empty
     SignedIn m_ann;
     SignedIn m_bob;
 };
 
 void ServerMailTest::init()
 {
+    m_mailPerAddress.reset();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(FixturePack::standard().writeTo(m_dir->filePath("pack")));
 }
@@ -140,7 +143,9 @@ void ServerMailTest::cleanup()
 
 void ServerMailTest::startService(int relayPort)
 {
-    m_service = std::make_unique<ServiceUnderTest>(storageUrl(), m_dir->filePath("pack"), [relayPort](ServiceOptions &o) {
+    m_service = std::make_unique<ServiceUnderTest>(storageUrl(), m_dir->filePath("pack"), [this, relayPort](ServiceOptions &o) {
+        if (m_mailPerAddress)
+            o.limits.mailPerAddress = *m_mailPerAddress;
         if (relayPort != 0)
             o.smtp = SmtpRelay{"127.0.0.1", relayPort};
         o.mailTiming.firstRetry = 50ms;
@@ -251,6 +256,19 @@ void ServerMailTest::tenRecommendationsADay()
     QVERIFY(db.exec("UPDATE outbox SET created_at = '2000-01-01T00:00:00.000Z' WHERE id = 1"));
     QCOMPARE(send(query + QByteArray::number(m_ann.userId), m_ann.cookie), QByteArray("OK"));
     QCOMPARE(db.scalar("SELECT COUNT(*) FROM outbox").toInt(), 12);
+}
+
+void ServerMailTest::recommendationsFromOneAddressAreLimited()
+{
+    // Accounts registered in bulk from one place do not multiply the daily count.
+    m_mailPerAddress = RateRule{3, std::chrono::hours(1)};
+    startService(0);
+    const QByteArray query = "from=a@example.org&to1=Cy&to2=cy@example.org&user=";
+    QCOMPARE(send(query + QByteArray::number(m_ann.userId), m_ann.cookie), QByteArray("OK"));
+    QCOMPARE(send(query + QByteArray::number(m_ann.userId), m_ann.cookie), QByteArray("OK"));
+    QCOMPARE(send(query + QByteArray::number(m_bob.userId), m_bob.cookie), QByteArray("OK"));
+    QCOMPARE(send(query + QByteArray::number(m_bob.userId), m_bob.cookie), QByteArray("LIMIT"));
+    QCOMPARE(DatabaseReader(dbPath()).scalar("SELECT COUNT(*) FROM outbox").toInt(), 3);
 }
 
 void ServerMailTest::relayDeliversFromTheFixedTemplate()

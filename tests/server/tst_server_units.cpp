@@ -1,7 +1,10 @@
-// The service's pure pieces: the sign-in delay policy, query and form
-// decoding, the command line, mail address checks and the mail retry policy.
+// The service's pure pieces: the sign-in slowing, the turns for password
+// hashing, query and form decoding, the command line, mail address checks
+// and the mail retry policy.
 
-#include "accounts/login_delay.h"
+#include "accounts/credentials.h"
+#include "accounts/sign_in_slowing.h"
+#include "http/rate_limiter.h"
 #include "http/script_request.h"
 #include "mail/mail_message.h"
 #include "mail/mail_sender.h"
@@ -9,15 +12,21 @@
 
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace std::chrono_literals;
 
 class ServerUnitsTest final : public QObject {
     Q_OBJECT
 
 private slots:
-    void loginDelay_data();
-    void loginDelay();
-    void loginDelayNeverReachesClientTimeout();
+    void signInSlowing_data();
+    void signInSlowing();
+    void signInSlowingForgetsTheLeastRecentlySeen();
+    void workTurnsNeverExceedTheLimit();
+    void workTurnsGoToTheOldestWaiter();
     void parseQuery_data();
     void parseQuery();
     void validOptions_data();
@@ -26,6 +35,12 @@ private slots:
     void invalidOptions();
     void parseForm_data();
     void parseForm();
+    void sessionOptions_data();
+    void sessionOptions();
+    void rateLimiterRefillsWithTime();
+    void rateLimiterKeepsKeysApart();
+    void rateLimiterForgetsTheQuietestWhenFull();
+    void rateLimiterCountsEveryThread();
     void mailOptions_data();
     void mailOptions();
     void mailAddresses_data();
@@ -36,38 +51,134 @@ private slots:
     void retryDelay();
 };
 
-void ServerUnitsTest::loginDelay_data()
+void ServerUnitsTest::signInSlowing_data()
 {
-    QTest::addColumn<int>("failures");
-    QTest::addColumn<int>("expectedMs");
-    QTest::newRow("none") << 0 << 0;
-    QTest::newRow("one") << 1 << 0;
-    QTest::newRow("three are free") << 3 << 0;
-    QTest::newRow("fourth") << 4 << 1000;
-    QTest::newRow("fifth") << 5 << 2000;
-    QTest::newRow("sixth") << 6 << 4000;
-    QTest::newRow("seventh is capped") << 7 << 5000;
-    QTest::newRow("many") << 1000 << 5000;
-    QTest::newRow("int max") << std::numeric_limits<int>::max() << 5000;
-    QTest::newRow("negative count") << -1 << 0;
+    // Each step: "<name> <address> <ms since start> <verdict>", where the
+    // verdict is "right" or "wrong" for a sign-in whose password is checked
+    // at once, or "wait:<ms>" for one told to come back at that time.
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("a name has no free guess, from any address")
+        << QStringList{"ann a1 0 wrong", "ann a2 100 wait:500", "ann a2 500 wrong"};
+    QTest::newRow("the right password waits its turn, then is accepted")
+        << QStringList{"ann a1 0 wrong", "ann a1 1 wait:500", "ann a1 500 right", "bob a1 500 right"};
+    QTest::newRow("waits double with each failure")
+        << QStringList{"ann a1 0 wrong",    "ann a1 500 wrong",     "ann a1 1499 wait:1500",
+                       "ann a1 1500 wrong", "ann a1 3000 wait:3500", "ann a1 3500 wrong",
+                       "ann a1 7500 wrong", "ann a1 10000 wait:15500"};
+    QTest::newRow("the wait stops growing at its cap")
+        << QStringList{"ann a1 0 wrong",      "ann a1 500 wrong",     "ann a1 1500 wrong",
+                       "ann a1 3500 wrong",   "ann a1 7500 wrong",    "ann a1 15500 wrong",
+                       "ann a1 25500 wrong",  "ann a1 25501 wait:35500"};
+    QTest::newRow("a right password clears its name")
+        << QStringList{"ann a1 0 wrong", "ann a1 500 wrong", "ann a1 1500 right", "ann a1 1500 wrong",
+                       "ann a1 1501 wait:2000"};
+    QTest::newRow("names are kept apart") << QStringList{"ann a1 0 wrong", "bob a1 1 wrong", "ann a1 2 wait:500"};
+    QTest::newRow("an address has ten free checks, then waits")
+        << QStringList{"n1 a1 0 wrong", "n2 a1 0 wrong", "n3 a1 0 wrong", "n4 a1 0 wrong",
+                       "n5 a1 0 wrong", "n6 a1 0 wrong", "n7 a1 0 wrong", "n8 a1 0 wrong",
+                       "n9 a1 0 wrong", "n10 a1 0 wrong", "n11 a1 0 wrong", "n12 a1 0 wait:500",
+                       "n12 a2 0 wrong", "n13 a1 499 wait:500"};
+    // Each right sign-in hands its check back, so an address is not held for them.
+    QTest::newRow("right passwords do not count against their address")
+        << QStringList{"n1 a1 0 right", "n2 a1 0 right", "n3 a1 0 right", "n4 a1 0 right",
+                       "n5 a1 0 right", "n6 a1 0 right", "n7 a1 0 right", "n8 a1 0 right",
+                       "n9 a1 0 right", "n10 a1 0 right", "n11 a1 0 right", "n12 a1 0 right"};
+    // Two failures an hour (four half-lives) ago count as an eighth of one:
+    // the next failure is held as if it were the first, not the third.
+    QTest::newRow("counts decay with time")
+        << QStringList{"ann a1 0 wrong", "ann a1 500 wrong", "ann a1 3600000 wrong", "ann a1 3600001 wait:3600500"};
 }
 
-void ServerUnitsTest::loginDelay()
+void ServerUnitsTest::signInSlowing()
 {
-    QFETCH(int, failures);
-    QFETCH(int, expectedMs);
-    QCOMPARE(::loginDelay(failures).count(), expectedMs);
-}
-
-void ServerUnitsTest::loginDelayNeverReachesClientTimeout()
-{
-    auto previous = 0ms;
-    for (int failures = 0; failures < 200; ++failures) {
-        const auto delay = ::loginDelay(failures);
-        QVERIFY2(delay >= previous, "the delay never shrinks while failures grow");
-        QVERIFY(delay < 30s);
-        previous = delay;
+    QFETCH(QStringList, steps);
+    SignInSlowing slowing;
+    const SignInSlowing::Clock::time_point start{std::chrono::hours(1)};
+    for (const QString &step : steps) {
+        const QStringList parts = step.split(' ');
+        QCOMPARE(parts.size(), 4);
+        const auto at = start + std::chrono::milliseconds(parts[2].toLongLong());
+        const SignInSlowing::Admission admission = slowing.admit(parts[0], parts[1].toStdString(), at);
+        if (parts[3].startsWith("wait:")) {
+            QVERIFY2(!admission.checkNow, qPrintable(step));
+            const auto expected = start + std::chrono::milliseconds(parts[3].mid(5).toLongLong());
+            QVERIFY2(admission.comeBackAt == expected, qPrintable(step));
+        } else {
+            QVERIFY2(admission.checkNow, qPrintable(step));
+            slowing.finish(parts[0], parts[1].toStdString(), parts[3] == "right", at);
+        }
     }
+}
+
+void ServerUnitsTest::signInSlowingForgetsTheLeastRecentlySeen()
+{
+    SignInSlowing slowing(3);
+    const SignInSlowing::Clock::time_point at{std::chrono::hours(1)};
+    for (const QString name : {"n1", "n2", "n3"})
+        QVERIFY(slowing.admit(name, "a1", at).checkNow);
+    QVERIFY(!slowing.admit("n1", "a1", at).checkNow); // seen again: now the most recent
+    QVERIFY(slowing.admit("n4", "a1", at).checkNow);   // n2 makes room
+    QVERIFY(slowing.admit("n2", "a1", at).checkNow);   // forgotten, so not held
+    QVERIFY(!slowing.admit("n1", "a1", at).checkNow);
+    QVERIFY(!slowing.admit("n4", "a1", at).checkNow);
+}
+
+void ServerUnitsTest::workTurnsNeverExceedTheLimit()
+{
+    WorkTurns turns(3);
+    {
+        std::vector<WorkTurns::Turn> held;
+        for (int i = 0; i < 3; ++i) {
+            auto turn = turns.tryTake();
+            QVERIFY(turn);
+            held.push_back(std::move(*turn));
+        }
+        QVERIFY(!turns.tryTake());
+        held.pop_back();
+        QVERIFY(turns.tryTake());
+    }
+
+    // Many threads taking turns: never more inside than the limit.
+    std::atomic<int> inside{0};
+    std::atomic<int> mostInside{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 12; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 40; ++i) {
+                const WorkTurns::Turn turn = turns.take();
+                const int now = ++inside;
+                int seen = mostInside;
+                while (now > seen && !mostInside.compare_exchange_weak(seen, now)) {
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                --inside;
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    QVERIFY(mostInside <= 3);
+    QCOMPARE(turns.peak(), size_t(3));
+    QCOMPARE(inside.load(), 0);
+    QVERIFY(turns.tryTake()); // every turn was given back
+    QCOMPARE(WorkTurns(0).limit(), size_t(1));
+}
+
+void ServerUnitsTest::workTurnsGoToTheOldestWaiter()
+{
+    WorkTurns turns(1);
+    const WorkTurns::Clock::time_point start{std::chrono::hours(1)};
+    std::optional<WorkTurns::Turn> held = turns.tryTake(std::nullopt, start);
+    QVERIFY(held);
+    QVERIFY(!turns.tryTake(start + 1ms, start + 2ms)); // first waiter
+    QVERIFY(!turns.tryTake(start + 3ms, start + 4ms)); // second waiter
+    held.reset();
+    QVERIFY(!turns.tryTake(start + 3ms, start + 5ms)); // the first is older
+    QVERIFY(!turns.tryTake(std::nullopt, start + 5ms)); // and so is a newcomer's elder
+    QVERIFY(turns.tryTake(start + 1ms, start + 6ms)); // taken and given back
+    QVERIFY(!turns.tryTake(std::nullopt, start + 7ms)); // the second still waits
+    // A waiter that stops coming back is forgotten.
+    QVERIFY(turns.tryTake(std::nullopt, start + 5ms + WorkTurns::waiterTimeOut + 300ms));
 }
 
 void ServerUnitsTest::parseQuery_data()
@@ -90,6 +201,14 @@ void ServerUnitsTest::parseQuery_data()
     QTest::newRow("key without =") << QByteArray("/a?flag&x=1") << QStringList{"flag", "", "x", "1"};
     QTest::newRow("empty pairs skipped") << QByteArray("/a?&&x=1&") << QStringList{"x", "1"};
     QTest::newRow("repeated key kept in order") << QByteArray("/a?x=1&x=2") << QStringList{"x", "1", "x", "2"};
+    // Not UTF-8: read leniently, each would be the same replacement character.
+    QTest::newRow("stray byte") << QByteArray("/a?ps=a%FFb&us=ann") << QStringList{"us", "ann"};
+    QTest::newRow("raw stray byte") << QByteArray("/a?ps=\xFE&us=ann") << QStringList{"us", "ann"};
+    QTest::newRow("overlong slash") << QByteArray("/a?ps=%C0%AF&us=ann") << QStringList{"us", "ann"};
+    QTest::newRow("encoded surrogate") << QByteArray("/a?ps=%ED%A0%80&us=ann") << QStringList{"us", "ann"};
+    QTest::newRow("cut sequence") << QByteArray("/a?us=ann&ps=%E2%82") << QStringList{"us", "ann"};
+    QTest::newRow("key not utf-8") << QByteArray("/a?p%FF=1&us=ann") << QStringList{"us", "ann"};
+    QTest::newRow("four-byte letter kept") << QByteArray("/a?ps=%F0%9F%98%80") << QStringList{"ps", QString::fromUtf8("\xF0\x9F\x98\x80")};
 }
 
 void ServerUnitsTest::parseQuery()
@@ -169,6 +288,16 @@ void ServerUnitsTest::invalidOptions_data()
     QTest::newRow("smtp with path") << QStringList{"--smtp", "smtp://h/x", "--content", "p"} << "--smtp";
     QTest::newRow("smtp bad port") << QStringList{"--smtp", "smtp://h:99999", "--content", "p"} << "--smtp";
     QTest::newRow("bare host") << QStringList{"--smtp", "localhost", "--content", "p"} << "--smtp";
+    QTest::newRow("idle zero") << QStringList{"--session-idle", "0", "--content", "p"} << "--session-idle";
+    QTest::newRow("idle not a number") << QStringList{"--session-idle", "2h", "--content", "p"} << "--session-idle";
+    QTest::newRow("lifetime zero") << QStringList{"--session-lifetime", "0", "--content", "p"}
+                                   << "--session-lifetime";
+    QTest::newRow("lifetime below idle")
+        << QStringList{"--session-idle", "180", "--session-lifetime", "2", "--content", "p"} << "--session-lifetime";
+    QTest::newRow("public url other scheme") << QStringList{"--public-url", "ftp://h/", "--content", "p"}
+                                             << "--public-url";
+    QTest::newRow("public url without host") << QStringList{"--public-url", "https:///x", "--content", "p"}
+                                             << "--public-url";
 }
 
 void ServerUnitsTest::invalidOptions()
@@ -200,6 +329,106 @@ void ServerUnitsTest::parseForm()
     for (const auto &[key, value] : ::parseForm(body.toStdString()))
         flat << key << value;
     QCOMPARE(flat, expected);
+}
+
+void ServerUnitsTest::sessionOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("idleMinutes");
+    QTest::addColumn<int>("lifetimeHours");
+    QTest::addColumn<bool>("httpsOnly");
+    QTest::newRow("defaults") << QStringList{} << 120 << 168 << false;
+    QTest::newRow("both set") << QStringList{"--session-idle", "30", "--session-lifetime", "12"} << 30 << 12 << false;
+    QTest::newRow("https public url") << QStringList{"--public-url", "https://exam.example.org/orax/"} << 120 << 168
+                                      << true;
+    QTest::newRow("http public url") << QStringList{"--public-url", "http://exam.example.org/"} << 120 << 168
+                                     << false;
+}
+
+void ServerUnitsTest::sessionOptions()
+{
+    QFETCH(QStringList, arguments);
+    const OptionsResult result =
+        parseServiceOptions(QStringList{"orax-service", "--content", "p"} + arguments);
+    QVERIFY2(result.options, qPrintable(result.error));
+    const SessionRules &rules = result.options->sessions;
+    QTEST(int(std::chrono::duration_cast<std::chrono::minutes>(rules.idle).count()), "idleMinutes");
+    QTEST(int(std::chrono::duration_cast<std::chrono::hours>(rules.lifetime).count()), "lifetimeHours");
+    QTEST(rules.httpsOnly, "httpsOnly");
+}
+
+namespace {
+
+// A steady clock that moves only when told.
+struct TestClock {
+    std::chrono::steady_clock::time_point now{std::chrono::hours(1000)};
+    RateLimiter::Clock reader()
+    {
+        return [this] { return now; };
+    }
+};
+
+} // namespace
+
+void ServerUnitsTest::rateLimiterRefillsWithTime()
+{
+    TestClock clock;
+    RateLimiter limiter({3, 60s}, 100, clock.reader());
+    QVERIFY(limiter.take("a"));
+    QVERIFY(limiter.take("a"));
+    QVERIFY(limiter.take("a"));
+    QVERIFY(!limiter.take("a"));
+    clock.now += 59s;
+    QVERIFY(!limiter.take("a")); // a refused attempt uses nothing up
+    clock.now += 1s;
+    QVERIFY(limiter.take("a"));
+    QVERIFY(!limiter.take("a"));
+    // Unused for long, the allowance is whole again and no more than whole.
+    clock.now += 24h;
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(limiter.take("a"));
+    QVERIFY(!limiter.take("a"));
+}
+
+void ServerUnitsTest::rateLimiterKeepsKeysApart()
+{
+    TestClock clock;
+    RateLimiter limiter({1, 60s}, 100, clock.reader());
+    QVERIFY(limiter.take("10.0.0.1"));
+    QVERIFY(!limiter.take("10.0.0.1"));
+    QVERIFY(limiter.take("10.0.0.2"));
+    QVERIFY(limiter.take("10.0.0.10"));
+}
+
+void ServerUnitsTest::rateLimiterForgetsTheQuietestWhenFull()
+{
+    TestClock clock;
+    RateLimiter limiter({3, 60s}, 2, clock.reader());
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(limiter.take("busy"));
+    QVERIFY(limiter.take("quiet"));
+    // A third key makes room by forgetting the key closest to its whole
+    // allowance, not the one that used it all up.
+    QVERIFY(limiter.take("new"));
+    QVERIFY(!limiter.take("busy"));
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(limiter.take("quiet"));
+}
+
+void ServerUnitsTest::rateLimiterCountsEveryThread()
+{
+    TestClock clock;
+    RateLimiter limiter({50, 60s}, 100, clock.reader());
+    std::atomic<int> taken{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 40; ++i)
+                taken += limiter.take("shared") ? 1 : 0;
+        });
+    for (std::thread &thread : threads)
+        thread.join();
+    QCOMPARE(taken.load(), 50);
 }
 
 void ServerUnitsTest::mailOptions_data()

@@ -1,11 +1,15 @@
 #include "exam/ui/EssayFrame.h"
 
 #include "core/ProgramFolder.h"
+#include "exam/core/EssayLength.h"
 #include "exam/ui/EssayBox.h"
 #include "render/surface/DrawingSurface.h"
+#include "ui/Controls.h"
 #include "ui/ImageButtonHost.h"
 #include "ui/Palette.h"
 #include "ui/ScrollingForm.h"
+
+#include <QLabel>
 
 #include <algorithm>
 
@@ -17,6 +21,8 @@ constexpr twips::Place AWAAREAPlace{"AWAAREA", 0, 0, 12015, EssayFrame::topicAre
 constexpr twips::Place Line1Place{"Line1", 0, 3000, 12255, 15};
 constexpr twips::Place Line2Place{"Line2", 10680, 3000, 15, 2895};
 constexpr twips::Place Text1Place{"Text1", 0, 3120, 10575, 2775};
+// Under the editing buttons: how long the essay is against the box's limit.
+constexpr twips::Place EssayLengthPlace{"EssayLength", 10740, 4800, 1500, 900};
 
 struct EditButton {
     twips::Place place;
@@ -74,6 +80,20 @@ EssayFrame::EssayFrame(QWidget *parent)
 
     Text1 = new EssayBox(this);
     twips::place(Text1, Text1Place);
+    Text1->setAccessibleName(QStringLiteral("Essay"));
+
+    m_length = controls::make<QLabel>(this, EssayLengthPlace);
+    m_length->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_length->setWordWrap(true);
+    QFont small(QStringLiteral("Verdana"));
+    small.setPointSizeF(7.5);
+    m_length->setFont(small);
+    m_length->setAccessibleName(QStringLiteral("Essay length"));
+    const auto showLength = [this] {
+        m_length->setText(essayLengthText(measureEssay(Text1->toPlainText()), EssayBox::maxCharacters));
+    };
+    connect(Text1, &QPlainTextEdit::textChanged, m_length, showLength);
+    showLength();
 
     for (const EditButton &button : editButtons) {
         QWidget *created = createKeyedImageButton(this, button.place, QLatin1String(button.pictures), button.caption);

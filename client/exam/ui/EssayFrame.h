@@ -6,6 +6,7 @@
 #include <QFrame>
 
 class EssayBox;
+class QLabel;
 class ScrollingForm;
 
 namespace render {
@@ -14,7 +15,8 @@ class DrawingSurface;
 
 // The essay frame `AWA`: the topic drawn on `AWAAREA` inside the scrolling
 // container `ScrollingForm2`, the dividers `Line1` and `Line2`, the essay box
-// `Text1`, and the Undo, Cut and Paste buttons `VelImgBoutton6`, `7` and `8`.
+// `Text1`, and the Undo, Cut and Paste buttons `VelImgBoutton6`, `7` and `8`,
+// with the essay's length (`EssayLength`) counted live under them.
 // The essay practice window and the essay section of the test window show the
 // same frame at the same place.
 class EssayFrame final : public QFrame
@@ -47,4 +49,5 @@ private:
     ScrollingForm *ScrollingForm2 = nullptr;
     render::DrawingSurface *AWAAREA = nullptr;
     EssayBox *Text1 = nullptr;
+    QLabel *m_length = nullptr;
 };

@@ -141,6 +141,8 @@ void EssayPracticeWindow::editButtonsActOnTheEssayBox()
     QCOMPARE(textOf(window->control("Label1")), QStringLiteral("Question 1 of 1"));
     auto *box = qobject_cast<QPlainTextEdit *>(window->control("Text1"));
     QTest::keyClicks(box, QStringLiteral("Hello world"));
+    // The length beside the box follows every edit.
+    QCOMPARE(textOf(window->control("EssayLength")), QStringLiteral("2 words\n11 of 5000 characters"));
     QTextCursor cursor = box->textCursor();
     cursor.setPosition(6);
     cursor.setPosition(11, QTextCursor::KeepAnchor);
@@ -151,6 +153,7 @@ void EssayPracticeWindow::editButtonsActOnTheEssayBox()
 
     QTest::mouseClick(window->control("VelImgBoutton7"), Qt::LeftButton);
     QCOMPARE(box->toPlainText(), QStringLiteral("Hello "));
+    QCOMPARE(textOf(window->control("EssayLength")), QStringLiteral("1 word\n6 of 5000 characters"));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("world"));
     QCOMPARE(QApplication::focusWidget(), box);
 

@@ -1,10 +1,11 @@
 // The test engine's plain core: the question request forms and their key
 // orders, question replies, Count_Questions, passage-set bookkeeping, the
-// review jump, answer tracking and the choice keys.
+// review jump, answer tracking, the choice keys and the essay's length.
 #include "core/ServiceAddress.h"
 #include "core/TestRunState.h"
 #include "exam/core/AnswerSubmission.h"
 #include "exam/core/AnswerTracking.h"
+#include "exam/core/EssayLength.h"
 #include "exam/core/PassageSet.h"
 #include "exam/core/QuestionList.h"
 #include "exam/core/QuestionRecord.h"
@@ -44,6 +45,8 @@ private slots:
     void submissionRetriesAndGivesUp();
     void sectionClock_data();
     void sectionClock();
+    void essayLength_data();
+    void essayLength();
 };
 
 namespace {
@@ -526,6 +529,37 @@ void TestCore::sectionClock()
     QVERIFY(lockedAt459);
     QVERIFY(!SectionClock::mayHide(QStringLiteral("00:04")));
     QVERIFY(SectionClock::mayHide(QStringLiteral("00:05")));
+}
+
+void TestCore::essayLength_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("words");
+    QTest::addColumn<int>("characters");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("empty") << QString() << 0 << 0 << "0 words\n0 of 5000 characters";
+    QTest::newRow("only space") << QStringLiteral(" \n\t ") << 0 << 4 << "0 words\n4 of 5000 characters";
+    QTest::newRow("one word") << QStringLiteral("Parks") << 1 << 5 << "1 word\n5 of 5000 characters";
+    QTest::newRow("spaces, tabs and line breaks between")
+        << QStringLiteral("  Parks\t\tand\n\nroads  ") << 3 << 21 << "3 words\n21 of 5000 characters";
+    QTest::newRow("punctuation joins, a lone dash counts")
+        << QStringLiteral("well-known, 3.5 \u2014 true.") << 4 << 23 << "4 words\n23 of 5000 characters";
+    QTest::newRow("no-break space separates") << QStringLiteral("caf\u00e9\u00a0cr\u00e8me") << 2 << 10
+                                              << "2 words\n10 of 5000 characters";
+    // Counted as the box counts them against its limit.
+    QTest::newRow("outside the basic plane") << QStringLiteral("\U0001F600 ok") << 2 << 5
+                                             << "2 words\n5 of 5000 characters";
+}
+
+void TestCore::essayLength()
+{
+    QFETCH(QString, text);
+    QFETCH(int, words);
+    QFETCH(int, characters);
+    QFETCH(QString, shown);
+    const EssayLength length = measureEssay(text);
+    QCOMPARE(length, (EssayLength{words, characters}));
+    QCOMPARE(essayLengthText(length, 5000), shown);
 }
 
 QTEST_GUILESS_MAIN(TestCore)
