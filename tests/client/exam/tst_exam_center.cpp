@@ -7,6 +7,7 @@
 #include "core/ServiceRequest.h"
 #include "core/TestRunState.h"
 #include "core/UserIdentity.h"
+#include "exam/core/AnswerJournal.h"
 #include "exam/core/TestCatalogue.h"
 #include "exam/ui/TestAlerts.h"
 #include "exam/ui/TestArea.h"
@@ -118,6 +119,8 @@ void TestCenterWindow::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    // The answer journal of the runs started here lives beside the settings.
+    setJournalPath(m_settings.filePath(QStringLiteral("answer-journal.sqlite")));
     QCoreApplication::setOrganizationName("Brightvale");
     QCoreApplication::setApplicationName("ORAX");
     programFolder::setPath(ORAX_PROGRAM_DIR);
