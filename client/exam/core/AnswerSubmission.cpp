@@ -62,6 +62,22 @@ bool sendUntilStored(const QString &path, SubmissionChannel &channel)
     }
 }
 
+// Writes the answer's pieces to the journal, unless they are already its
+// last unsent ones: the same answer sent again after the student stopped its
+// retries (the essay practice's Next) must not go to the service twice.
+bool journaled(const JournalLink &link, qint16 userId, const QStringList &paths)
+{
+    const QList<JournalPiece> unsent = link.journal.unsent(userId, link.runId);
+    if (unsent.size() >= paths.size()) {
+        bool same = true;
+        for (qsizetype i = 0; i < paths.size() && same; ++i)
+            same = unsent.at(unsent.size() - paths.size() + i).path == paths.at(i);
+        if (same)
+            return link.journal.checkpoint(link.runId, link.after);
+    }
+    return link.journal.confirm(link.runId, userId, paths, link.after);
+}
+
 } // namespace
 
 SubmissionOutcome submitAnswer(const AnswerSubmission &submission, SubmissionForm form,
@@ -72,8 +88,7 @@ SubmissionOutcome submitAnswer(const AnswerSubmission &submission, SubmissionFor
     for (qsizetype k = 0; k < pieces.size(); ++k)
         paths << setQuestionPath(submission, form, pieces.at(k), k > 0);
 
-    if (journal && journal->runId != 0
-        && journal->journal.confirm(journal->runId, submission.userId, paths, journal->after)) {
+    if (journal && journal->runId != 0 && journaled(*journal, submission.userId, paths)) {
         for (const JournalPiece &piece : journal->journal.unsent(submission.userId, journal->runId)) {
             if (!sendUntilStored(piece.path, channel))
                 return SubmissionOutcome::GivenUp;

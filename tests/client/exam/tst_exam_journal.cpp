@@ -138,6 +138,10 @@ void TestJournal::givenUpAnswersGoFirstNextTime()
     QCOMPARE(submitAnswer(essay("1", QStringLiteral("first")), SubmissionForm::EssayPractice, away, &first),
              SubmissionOutcome::GivenUp);
     QCOMPARE(journal.unsent(42, run).size(), 1);
+    // The same essay sent again (the practice's Next after stopping) is not kept twice.
+    QCOMPARE(submitAnswer(essay("1", QStringLiteral("first")), SubmissionForm::EssayPractice, away, &first),
+             SubmissionOutcome::GivenUp);
+    QCOMPARE(journal.unsent(42, run).size(), 1);
 
     // The next answer of the run sends the kept one first, each once.
     ScriptedChannel back;
