@@ -143,18 +143,23 @@ void TestRun::attachJournal(AnswerJournal &journal, const JournalStart &start)
 // record and is placed at its first unanswered entry.
 void TestRun::startJournal()
 {
-    if (!m_journal || !m_journal->usable())
+    if (!m_journal)
         return;
     const std::optional<ResumePoint> &resume = m_journalStart.resume;
     if (m_journalStart.resumeRunId != 0 && resume) {
-        m_runId = m_journalStart.resumeRunId;
+        // Placed even when the journal has failed since the offer: the
+        // answered questions must not be asked again.
         m_w.NextPosition = resume->finished ? entryCount() + 1 : resume->position;
         m_w.Position = m_w.NextPosition;
         m_w.SectionOrdinal = resume->sectionOrdinal;
         m_w.LastSectionLetter = resume->sectionLetter;
         m_w.EssayCounter = resume->essayCounter;
+        if (m_journal->usable())
+            m_runId = m_journalStart.resumeRunId;
         return;
     }
+    if (!m_journal->usable())
+        return;
     JournalRun record;
     record.userId = userIdentity().UserId;
     record.kind = bankRun() ? JournalRunKind::QuestionBank : JournalRunKind::Test;
@@ -170,7 +175,7 @@ void TestRun::startJournal()
 // gets the clock it had left, and an essay its draft.
 void TestRun::resumeClockAndDraft()
 {
-    if (m_runId == 0 || !m_journalStart.resume || closing())
+    if (m_journalStart.resumeRunId == 0 || !m_journalStart.resume || closing())
         return;
     const ResumePoint point = *std::exchange(m_journalStart.resume, std::nullopt);
     if (point.finished)
