@@ -4,8 +4,11 @@
 #include "core/Product.h"
 #include "core/ProgramEnd.h"
 #include "core/ServiceAddress.h"
+#include "core/ServiceRequest.h"
 #include "core/SingleInstance.h"
 #include "core/TestRunState.h"
+#include "core/UserIdentity.h"
+#include "exam/core/AnswerJournal.h"
 #include "exam/ui/Show_AWA.h"
 #include "exam/ui/TestArea.h"
 #include "exam/ui/TestCenter.h"
@@ -97,6 +100,10 @@ void plugIntoHub()
 void runStartScreen()
 {
     web::shareServiceSession();
+    // Answers a crash or a lost connection kept from the service go first.
+    ServiceRequest request;
+    resendPending(processJournal(), userIdentity().UserId,
+                  [&request](const QString &path) { return request.OpenURL(path); });
     StartScreen screen;
     screen.exec();
 }

@@ -54,3 +54,11 @@ PracticeClock::Tick PracticeClock::tick()
     const QString zero = QStringLiteral("00");
     return {label, lastFiveMinutes, hh == zero && mm == zero && ss == zero};
 }
+
+void PracticeClock::resume(int secondsLeft)
+{
+    PracticeHours = static_cast<qint16>(secondsLeft / 3600);
+    PracticeMinutes = static_cast<qint16>(secondsLeft % 3600 / 60);
+    PracticeSeconds = static_cast<qint16>(secondsLeft % 60);
+    PracticeSecondsLeft = static_cast<qint16>(secondsLeft);
+}

@@ -29,6 +29,9 @@ public:
     int minutes() const { return PracticeMinutes; }
     int seconds() const { return PracticeSeconds; }
     int secondsLeft() const { return PracticeSecondsLeft; }
+    // Puts the clock back to what a saved essay had left (a practice taken up
+    // again after it stopped).
+    void resume(int secondsLeft);
 
 private:
     qint16 PracticeHours = 0;

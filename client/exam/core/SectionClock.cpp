@@ -17,6 +17,12 @@ void SectionClock::set(int seconds)
     m_seconds = (seconds - 1) % 60;
 }
 
+void SectionClock::resume(int secondsLeft)
+{
+    m_minutes = secondsLeft / 60;
+    m_seconds = secondsLeft % 60;
+}
+
 SectionClock::Tick SectionClock::tick()
 {
     if (--m_seconds < 0) {

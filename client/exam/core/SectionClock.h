@@ -22,6 +22,12 @@ public:
 
     QString label() const;
 
+    // The seconds the label shows: the ticks left until 00:00.
+    int secondsLeft() const { return m_minutes * 60 + m_seconds; }
+    // Puts the clock back where it stood (a resumed run): the label shows
+    // seconds until the next tick.
+    void resume(int secondsLeft);
+
     // Whether Hide Time may hide a clock reading this label: never in the
     // last five seconds ("00:00" to "00:04").
     static bool mayHide(const QString &label);

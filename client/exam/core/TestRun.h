@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/TestRunState.h"
+#include "exam/core/AnswerJournal.h"
 #include "exam/core/PassageSet.h"
 #include "exam/core/QuestionRecord.h"
+#include "exam/core/RunResume.h"
 #include "exam/core/SectionClock.h"
 #include "exam/core/TestRunView.h"
 #include "render/ChoiceLayout.h"
@@ -61,6 +63,14 @@ public:
     TestRun(TestRunView &view, TestRunState &run, QuestionRecord &current, const TestDrawing &drawing);
 
     const TestWindowState &window() const { return m_w; }
+
+    // Keeps the run in the answer journal: every answer is written there
+    // before it is sent, with where the run stands, and a run started with a
+    // resume point goes on there. Without it answers are only sent.
+    void attachJournal(AnswerJournal &journal, const JournalStart &start);
+    qint64 journalRunId() const { return m_runId; }
+    // Saves the essay being written, with its clock (called every few seconds).
+    void saveEssayDraft();
 
     // Opening: sets the window state up from the run record.
     void Form_Load();
@@ -141,6 +151,9 @@ private:
     void leaveRun(const QString &why);
     void loadClock(int seconds);
     void showEssay();
+    void startJournal();
+    void resumeClockAndDraft();
+    void endJournalRun();
     bool inEssay() const { return m_run.CurrentSection.startsWith(QLatin1Char('A')); }
 
     TestRunView &m_view;
@@ -150,4 +163,7 @@ private:
     TestWindowState m_w;
     SectionClock m_clock;
     int m_timeUpHolds = 0;
+    AnswerJournal *m_journal = nullptr;
+    JournalStart m_journalStart;
+    qint64 m_runId = 0;
 };

@@ -4,7 +4,9 @@
 #include "core/ProgramTimer.h"
 #include "core/ServiceAddress.h"
 #include "core/TestRunState.h"
+#include "exam/core/AnswerJournal.h"
 #include "exam/core/QuestionRecord.h"
+#include "exam/core/RunResume.h"
 #include "exam/ui/EssayBox.h"
 #include "exam/ui/EssayFrame.h"
 #include "exam/ui/TestAlerts.h"
@@ -20,6 +22,7 @@
 
 #include <QLabel>
 #include <QMovie>
+#include <QTextCursor>
 #include <QUrl>
 
 #include <algorithm>
@@ -90,6 +93,9 @@ Show_AWA::Show_AWA(QWidget *parent)
                                                      "QLabel#Label4 { color: @brand; }")));
     EssayPracticeView &view = *this;
     m_run = std::make_unique<EssayPracticeRun>(view, testRunState(), currentQuestion());
+    // Essays are journaled before they are sent; a review sends nothing.
+    if (!testRunState().RunReviewFlag)
+        m_run->attachJournal(processJournal());
     createControls();
 
     stage::fillScreen(this);
@@ -163,6 +169,10 @@ void Show_AWA::createButtons()
 
 void Show_AWA::createTimers()
 {
+    m_essaySaver = new ProgramTimer(this);
+    m_essaySaver->setInterval(essaySaveIntervalMs);
+    connect(m_essaySaver, &ProgramTimer::Timer, this, [this] { m_run->saveEssayDraft(); });
+    m_essaySaver->setEnabled(!testRunState().RunReviewFlag);
     Timer1 = new ProgramTimer(this);
     Timer1->setInterval(startUpDelayMs);
     connect(Timer1, &ProgramTimer::Timer, this, [this] {
@@ -187,6 +197,7 @@ void Show_AWA::done(int result)
 {
     Timer1->setEnabled(false);
     Clocker->setEnabled(false);
+    m_essaySaver->setEnabled(false);
     QDialog::done(result);
 }
 
@@ -260,6 +271,8 @@ QString Show_AWA::essayText() const
 void Show_AWA::setEssayText(const QString &text)
 {
     AWA->essayBox()->setPlainText(text);
+    // An essay put back after a stop is written on from its end.
+    AWA->essayBox()->moveCursor(QTextCursor::End);
 }
 
 void Show_AWA::setEssayReadOnly(bool readOnly)

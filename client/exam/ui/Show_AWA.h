@@ -85,4 +85,6 @@ private:
     QLabel *Label1 = nullptr;
     ProgramTimer *Timer1 = nullptr;
     ProgramTimer *Clocker = nullptr;
+    // Saves the essay being written to the answer journal every few seconds.
+    ProgramTimer *m_essaySaver = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "core/UserSettings.h"
 #include "exam/core/AnswerSubmission.h"
 #include "exam/core/AnswerTracking.h"
+#include "exam/core/RunResume.h"
 #include "exam/ui/ChoiceRadios.h"
 #include "exam/ui/EssayBox.h"
 #include "exam/ui/EssayFrame.h"
@@ -31,6 +32,7 @@
 #include <QMouseEvent>
 #include <QMovie>
 #include <QScrollBar>
+#include <QTextCursor>
 #include <QUrl>
 
 namespace layout = testAreaLayout;
@@ -100,6 +102,9 @@ TestArea::TestArea(QWidget *parent)
     TestRunView &view = *this;
     m_run = std::make_unique<TestRun>(view, testRunState(), currentQuestion(),
                                       TestDrawing{m_questionPictures, render::radioWidthTwips(interfacePictures)});
+    // Every run keeps its answers in the journal; a review sends nothing.
+    if (!testRunState().RunReviewFlag)
+        m_run->attachJournal(processJournal(), takeNextJournalStart());
     m_radios = new ChoiceRadios(programFolder::file(QStringLiteral("img")), this);
     createControls();
     Form_Load();
@@ -153,6 +158,10 @@ void TestArea::createControls()
         Clocker->setInterval(1000);
         m_run->Clock_Tick();
     });
+    m_essaySaver = new ProgramTimer(this);
+    m_essaySaver->setInterval(essaySaveIntervalMs);
+    connect(m_essaySaver, &ProgramTimer::Timer, this, [this] { m_run->saveEssayDraft(); });
+    m_essaySaver->setEnabled(!testRunState().RunReviewFlag);
     awafocus = new ProgramTimer(this);
     awafocus->setInterval(100);
     awafocus->setSingleShot(true);
@@ -314,6 +323,7 @@ void TestArea::done(int result)
     Q_Timer->setEnabled(false);
     Clocker->setEnabled(false);
     awafocus->setEnabled(false);
+    m_essaySaver->setEnabled(false);
     QDialog::done(result);
 }
 
@@ -602,10 +612,17 @@ void TestArea::reportAnswerNotStored(bool noReply)
         showMessage(texts::cannotConnect, QMessageBox::Critical);
 }
 
-bool TestArea::keepTryingToStoreAnswer()
+bool TestArea::keepTryingToStoreAnswer(bool journaled)
 {
-    return showMessage(submissionTexts::askKeepTrying(), QMessageBox::Warning, QMessageBox::Retry | QMessageBox::Abort)
-           != QMessageBox::Abort;
+    const QString text = journaled ? submissionTexts::askKeepTryingJournaled() : submissionTexts::askKeepTrying();
+    return showMessage(text, QMessageBox::Warning, QMessageBox::Retry | QMessageBox::Abort) != QMessageBox::Abort;
+}
+
+void TestArea::restoreEssay(const QString &essay)
+{
+    Text1->setReadOnly(false);
+    Text1->setPlainText(essay);
+    Text1->moveCursor(QTextCursor::End);
 }
 
 void TestArea::Set_Clock(int)

@@ -96,7 +96,8 @@ private:
     void focusEssaySoon() override;
     void setQuestionAreaEnabled(bool enabled) override;
     void reportAnswerNotStored(bool noReply) override;
-    bool keepTryingToStoreAnswer() override;
+    bool keepTryingToStoreAnswer(bool journaled) override;
+    void restoreEssay(const QString &essay) override;
     void showPageAlert() override;
     void showMessageAlert() override;
     void showConfirmation() override;
@@ -154,5 +155,7 @@ private:
     ProgramTimer *Q_Timer = nullptr;
     ProgramTimer *Clocker = nullptr;
     ProgramTimer *awafocus = nullptr;
+    // Saves the essay being written to the answer journal every few seconds.
+    ProgramTimer *m_essaySaver = nullptr;
     int m_passageStepTwips = 3;
 };

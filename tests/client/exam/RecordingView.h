@@ -69,13 +69,14 @@ public:
         essay = stored;
         essayReadOnly = true;
     }
+    void restoreEssay(const QString &restored) override { essay = restored; }
     void focusEssaySoon() override {}
     void setQuestionAreaEnabled(bool enabled) override { questionAreaEnabled = enabled; }
     void reportAnswerNotStored(bool noReply) override
     {
         notStored << (noReply ? QStringLiteral("no reply") : QStringLiteral("refused"));
     }
-    bool keepTryingToStoreAnswer() override
+    bool keepTryingToStoreAnswer(bool) override
     {
         ++keepTryingAsked;
         return keepTrying;

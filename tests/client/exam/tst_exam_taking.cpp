@@ -1,6 +1,7 @@
 // Taking a test with the run logic against a recording view: Next, the
 // confirmation and the answer sent in pieces, refusals, the section clock and
-// time-up, Quit Section, and the essay section.
+// time-up, Quit Section, the essay section, and the run's record in the
+// answer journal (drafts, checkpoints, a resumed essay).
 #include "core/ServiceAddress.h"
 #include "core/UserIdentity.h"
 #include "exam/core/AnswerSubmission.h"
@@ -8,6 +9,7 @@
 #include "exam/core/TestRun.h"
 #include "RecordingView.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -55,6 +57,8 @@ private slots:
     void essaySectionSendsPieces();
     void timeUpInEssaySendsWhatWasWritten();
     void reviewShowsStoredEssayAndSendsNothing();
+    void journalFollowsTheRun();
+    void resumedEssayGetsItsDraftAndClock();
 
 private:
     void open(const QString &list, bool review = false);
@@ -362,6 +366,68 @@ void TestTaking::reviewShowsStoredEssayAndSendsNothing()
     QVERIFY(sentAnswers().isEmpty());
     m_run->Clock_Tick();
     QVERIFY(m_view->clockText.isEmpty());
+}
+
+void TestTaking::journalFollowsTheRun()
+{
+    QTemporaryDir dir;
+    AnswerJournal journal(dir.filePath(QStringLiteral("answer-journal.sqlite")));
+    m_run->attachJournal(journal, {QStringLiteral("Test"), 0, std::nullopt});
+    open(QStringLiteral("a:1,q:2,q:3,v:4"));
+    const auto record = [&journal] { return journal.openRuns(42, JournalRunKind::Test).value(0); };
+    QVERIFY(m_run->journalRunId() != 0);
+
+    // The essay being written is saved with its clock.
+    for (int i = 0; i < 10; ++i)
+        m_run->Clock_Tick();
+    m_view->essay = QStringLiteral("Draft so far");
+    m_run->saveEssayDraft();
+    QCOMPARE(record().draftPosition, 1);
+    QCOMPARE(record().draft, QStringLiteral("Draft so far"));
+    QCOMPARE(record().draftSecondsLeft, m_run->clock().secondsLeft());
+
+    // Each confirmation moves the record on, with the clock at that moment.
+    m_run->Next_Click();
+    QCOMPARE(record().checkpoint.nextPosition, 2);
+    QCOMPARE(record().draft, QString());
+    m_run->Select_Choice(2);
+    for (int i = 0; i < 5; ++i)
+        m_run->Clock_Tick();
+    m_run->Next_Click();
+    QCOMPARE(record().checkpoint.nextPosition, 3);
+    QCOMPARE(record().checkpoint.secondsLeft, m_run->clock().secondsLeft());
+    QVERIFY(record().checkpoint.secondsLeft < sectionAllowance);
+
+    // A quit section is over: the record points past it with the next clock.
+    m_run->Quit_Section_Click();
+    QCOMPARE(record().checkpoint.nextPosition, 4);
+    QCOMPARE(record().checkpoint.secondsLeft, sectionAllowance - 1);
+    QVERIFY(journal.unsent(42).isEmpty());
+    // Quit Test ends it: nothing is left to resume.
+    m_run->Quit_Test_Click();
+    QVERIFY(journal.openRuns(42, JournalRunKind::Test).isEmpty());
+}
+
+void TestTaking::resumedEssayGetsItsDraftAndClock()
+{
+    QTemporaryDir dir;
+    AnswerJournal journal(dir.filePath(QStringLiteral("answer-journal.sqlite")));
+    ResumePoint point;
+    point.position = 2;
+    point.sectionOrdinal = 2;
+    point.essayCounter = 2;
+    point.sectionLetter = QStringLiteral("a");
+    point.secondsLeft = 1000;
+    point.draft = QStringLiteral("Half written");
+    m_run->attachJournal(journal, {QStringLiteral("Test"), 77, point});
+    open(QStringLiteral("a:1,a:2,q:3"));
+    QCOMPARE(m_run->journalRunId(), qint64(77));
+    QCOMPARE(m_current.QuestionId, QStringLiteral("2"));
+    QCOMPARE(m_view->essay, QStringLiteral("Half written"));
+    QCOMPARE(m_run->clock().secondsLeft(), 1000);
+    // The second essay's intro page, but no break: the run is still in its section.
+    QVERIFY(m_view->events.contains(QStringLiteral("alert:html:awa2")));
+    QVERIFY(m_view->eventsStartingWith(QStringLiteral("alert:You have finished")).isEmpty());
 }
 
 QTEST_MAIN(TestTaking)

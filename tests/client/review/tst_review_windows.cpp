@@ -7,6 +7,7 @@
 #include "core/ServiceAddress.h"
 #include "core/TestRunState.h"
 #include "core/UserIdentity.h"
+#include "exam/core/AnswerJournal.h"
 #include "exam/core/QuestionRecord.h"
 #include "exam/ui/TestCenter.h"
 #include "render/PictureSizes.h"
@@ -81,6 +82,8 @@ void ReviewWindowsTest::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    // The answer journal of the runs started here lives beside the settings.
+    setJournalPath(m_settings.filePath(QStringLiteral("answer-journal.sqlite")));
     QCoreApplication::setOrganizationName("Brightvale");
     QCoreApplication::setApplicationName("ORAX");
     programFolder::setPath(ORAX_PROGRAM_DIR);
