@@ -1,7 +1,9 @@
 #include "ui/Accessibility.h"
 
 #include <QAccessible>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,14 +24,14 @@ QRect placeIn(const QWidget *window, const QWidget *control)
 }
 
 // A spin box's or a web view's inner widget takes the focus on behalf of
-// its owner; the owner is the stop.
-bool handsFocusToAncestor(const QWidget *control, const QWidget *window)
+// its owner: the owner is the stop, and the one a screen reader names.
+QWidget *focusOwner(QWidget *control, const QWidget *window)
 {
-    for (const QWidget *up = control->parentWidget(); up && up != window; up = up->parentWidget()) {
+    for (QWidget *up = control->parentWidget(); up && up != window; up = up->parentWidget()) {
         if (up->focusProxy() == control)
-            return true;
+            return up;
     }
-    return window->focusProxy() == control;
+    return control;
 }
 
 QString labelText(const QLabel *label)
@@ -84,6 +86,13 @@ QString placeholder(const QWidget *control)
     return {};
 }
 
+bool isField(const QWidget *control)
+{
+    return qobject_cast<const QLineEdit *>(control) || qobject_cast<const QPlainTextEdit *>(control)
+           || qobject_cast<const QTextEdit *>(control) || qobject_cast<const QAbstractSpinBox *>(control)
+           || qobject_cast<const QComboBox *>(control);
+}
+
 class WindowWatcher final : public QObject
 {
 public:
@@ -108,11 +117,12 @@ QList<QWidget *> tabStops(const QWidget *window)
     QList<QWidget *> stops;
     const QList<QWidget *> all = window->findChildren<QWidget *>();
     for (QWidget *control : all) {
-        if (control->window() != window || !(control->focusPolicy() & Qt::TabFocus))
+        // A widget with a focus proxy never holds the focus itself.
+        if (control->window() != window || !(control->focusPolicy() & Qt::TabFocus) || control->focusProxy())
             continue;
-        if (handsFocusToAncestor(control, window))
-            continue;
-        stops << control;
+        QWidget *owner = focusOwner(control, window);
+        if (!stops.contains(owner))
+            stops << owner;
     }
     return stops;
 }
@@ -131,7 +141,9 @@ void nameControls(QWidget *window)
         QString name = control->toolTip().trimmed();
         if (name.isEmpty())
             name = placeholder(control).trimmed();
-        if (name.isEmpty())
+        // Only a field takes its caption from a label beside it; a picture
+        // or a button next to some text is not named by that text.
+        if (name.isEmpty() && isField(control))
             name = neighbouringLabel(window, control);
         if (!name.isEmpty())
             control->setAccessibleName(name);

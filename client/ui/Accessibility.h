@@ -20,8 +20,9 @@ QList<QWidget *> tabStops(const QWidget *window);
 QString spokenName(QWidget *control);
 
 // Names the tab stops that a screen reader would meet without a name, from
-// what the eye reads for them: the tooltip, then the placeholder text, then
-// the label placed just left of the control or just above it.
+// what the eye reads for them: the tooltip, then the placeholder text, then,
+// for a field (a text, number or drop-down box), the label placed just left
+// of it or just above it.
 void nameControls(QWidget *window);
 
 // Chains the tab stops of window in reading order: a control starts a new

@@ -454,14 +454,19 @@ void TestAreaWindow::keyboardOnlyRun()
     QTRY_COMPARE(window->control("Label1")->property("text").toString(), QStringLiteral("Question 2 of 2"));
     QTRY_COMPARE(QApplication::focusWidget(), window->control("Text2"));
 
-    press(Qt::Key_2);
     QStringList visited;
     while (QApplication::focusWidget() != window->control("CmdNext") && visited.size() < 20) {
         press(Qt::Key_Tab);
         visited << QApplication::focusWidget()->objectName();
+        // Space on the second choice's radio picks it, and Next appears.
+        if (visited.last() == QLatin1String("Redio(2)"))
+            press(Qt::Key_Space);
     }
-    // The bottom row, left to right, skipping what is hidden.
-    QCOMPARE(visited, (QStringList{"VelImgBoutton1", "VelImgBoutton3", "HideTimeBtn", "CmdHelp", "CmdNext"}));
+    // The service link at the top, the choices top to bottom, then the
+    // bottom row left to right,
+    // skipping what is hidden.
+    QCOMPARE(visited.join(' '), QStringLiteral("Label4 Redio(1) Redio(2) Redio(3) Redio(4) Redio(5) VelImgBoutton1 "
+                                               "VelImgBoutton3 HideTimeBtn CmdHelp CmdNext"));
     press(Qt::Key_Space);
     QCOMPARE(confirmedFrom, (QStringList{"VelImgBoutton1", "VelImgBoutton1"}));
     QTRY_VERIFY(!window->isVisible());
