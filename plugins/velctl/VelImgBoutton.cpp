@@ -126,10 +126,13 @@ void VelImgBoutton::paintEvent(QPaintEvent *)
     painter.drawImage(0, 0, m_image);
     // Drawn over the image, never into it: the persistent image stays the
     // pictures' alone.
+    // Black dots on a white line: seen on light and dark pictures alike.
     if (hasFocus()) {
-        QPen pen(Qt::black, 1, Qt::DotLine);
-        painter.setPen(pen);
-        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+        const QRect frame = rect().adjusted(1, 1, -2, -2);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRect(frame);
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.drawRect(frame);
     }
 }
 
