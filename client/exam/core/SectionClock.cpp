@@ -26,9 +26,9 @@ QString timeWarningText(TimeWarning warning)
 {
     switch (warning) {
     case TimeWarning::FiveMinutes:
-        return QStringLiteral("Five minutes left in this section.");
+        return QStringLiteral("Five minutes left.");
     case TimeWarning::OneMinute:
-        return QStringLiteral("One minute left in this section.");
+        return QStringLiteral("One minute left.");
     case TimeWarning::None:
         break;
     }

@@ -206,7 +206,7 @@ void TestTaking::clockLocksAndWarnsInLastMinutes()
     while (m_view->clockText != QLatin1String("05:00"))
         m_run->Clock_Tick();
     QVERIFY(!m_view->shown[TestControl::Clock]);
-    QCOMPARE(m_view->announced, QStringList{"05:00 Five minutes left in this section."});
+    QCOMPARE(m_view->announced, QStringList{"05:00 Five minutes left."});
     m_run->Clock_Tick();
     QVERIFY(m_view->shown[TestControl::Clock]);
     QVERIFY(m_view->shown[TestControl::TimeDisabled]);
@@ -216,8 +216,8 @@ void TestTaking::clockLocksAndWarnsInLastMinutes()
         m_run->Clock_Tick();
     m_run->HideTime_Click();
     QVERIFY(m_view->shown[TestControl::Clock]);
-    QCOMPARE(m_view->announced, (QStringList{"05:00 Five minutes left in this section.",
-                                             "01:00 One minute left in this section."}));
+    QCOMPARE(m_view->announced, (QStringList{"05:00 Five minutes left.",
+                                             "01:00 One minute left."}));
 }
 
 void TestTaking::timeUpEndsTheSectionWithoutSending()

@@ -134,14 +134,14 @@ void AccessibilityHelpers::noticeIsHeardEachTime()
     QVERIFY(!QRect(QPoint(0, 0), window.size()).intersects(notice->geometry()));
 
     ShowCounter shows(notice);
-    const QString five = QStringLiteral("Five minutes left in this section.");
+    const QString five = QStringLiteral("Five minutes left.");
     notice->announce(five);
     QCOMPARE(spoken->text(QAccessible::Name), five);
     QVERIFY(!spoken->state().invisible);
     // The same words again (the next section) are shown again, so heard again.
     notice->announce(five);
-    notice->announce(QStringLiteral("One minute left in this section."));
-    QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("One minute left in this section."));
+    notice->announce(QStringLiteral("One minute left."));
+    QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("One minute left."));
     QCOMPARE(shows.count, 3);
     QVERIFY(notice->isVisible());
 }
