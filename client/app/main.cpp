@@ -25,6 +25,7 @@
 #include "shell/ui/MainInfo.h"
 #include "shell/ui/Progress_Load.h"
 #include "shell/ui/StartScreen.h"
+#include "ui/Accessibility.h"
 #include "ui/WebSession.h"
 
 #include <QApplication>
@@ -131,6 +132,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(product::applicationTitle());
     QApplication::setApplicationVersion(
         QStringLiteral("%1.%2.%3").arg(ORAX_VERSION_MAJOR).arg(ORAX_VERSION_MINOR).arg(ORAX_VERSION_PATCH));
+    // Every window gets names for screen readers and a reading-order Tab chain.
+    accessibility::prepareEveryWindow();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("ORAX preparation client"));

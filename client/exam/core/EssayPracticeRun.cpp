@@ -260,6 +260,8 @@ void EssayPracticeRun::Clocker_Timer()
     const PracticeClock::Tick tick = m_clock.tick();
     m_clockLabel = tick.label;
     m_view.setClockText(tick.label);
+    if (tick.warning != TimeWarning::None)
+        m_view.announce(timeWarningText(tick.warning));
     if (tick.lastFiveMinutes) {
         m_view.showControl(PracticeControl::ShowTime, false);
         m_view.showControl(PracticeControl::HideTime, false);

@@ -716,6 +716,8 @@ void TestRun::Clock_Tick()
         return;
     const SectionClock::Tick tick = m_clock.tick();
     m_view.setClockText(tick.label);
+    if (tick.warning != TimeWarning::None)
+        m_view.announce(timeWarningText(tick.warning));
     if (tick.lastFiveMinutes) {
         m_view.showControl(TestControl::ShowTime, false);
         m_view.showControl(TestControl::HideTime, false);
@@ -745,6 +747,20 @@ void TestRun::HideTime_Click()
     m_view.showControl(TestControl::HideTime, false);
     m_view.showControl(TestControl::ShowTime, true);
     m_view.showControl(TestControl::Clock, false);
+}
+
+void TestRun::timeKey()
+{
+    if (m_view.controlShown(TestControl::HideTime))
+        HideTime_Click();
+    else if (m_view.controlShown(TestControl::ShowTime))
+        ShowTime_Click();
+}
+
+void TestRun::nextKey()
+{
+    if (m_view.controlShown(TestControl::Next))
+        Next_Click();
 }
 
 // At 00:00 an essay is sent as it stands, and a question section ends

@@ -97,6 +97,11 @@ public:
     void Quit_Section_Click();
     void ShowTime_Click();
     void HideTime_Click();
+    // The keyboard's ways to the buttons: the time key acts as whichever of
+    // Show Time and Hide Time is showing (neither in the last five minutes),
+    // and Enter as Next while Next is showing.
+    void timeKey();
+    void nextKey();
 
     // Confirm_Answer: records the answer on screen, sends it and shows the
     // next entry; nothing in review.

@@ -101,6 +101,9 @@ public:
     virtual void Set_Clock(int seconds) = 0;
     virtual void setClockRunning(bool running) = 0;
     virtual void setClockText(const QString &text) = 0;
+    // Tells a screen reader text at once, whatever the student is doing and
+    // whether or not the clock is shown.
+    virtual void announce(const QString &text) = 0;
     // The timer that counts the seconds spent on the question on screen.
     virtual void setQuestionTimerRunning(bool running) = 0;
 

@@ -17,6 +17,7 @@
 #include "ui/Messages.h"
 #include "ui/Palette.h"
 #include "ui/PictureBox.h"
+#include "ui/ScreenReaderNotice.h"
 #include "ui/Stage.h"
 #include "ui/Twips.h"
 
@@ -128,6 +129,8 @@ void Show_AWA::createControls()
 
     ClockLbl = controls::make<QLabel>(m_stage, layout::ClockLbl);
     ClockLbl->hide();
+    m_timeNotice = new ScreenReaderNotice(m_stage);
+    m_timeNotice->setObjectName(QStringLiteral("TimeNotice"));
     auto *Image2 = controls::make<QLabel>(m_stage, layout::Image2);
     Image2->setPixmap(QPixmap(programFolder::file(QStringLiteral("img/stopwatch.gif"))));
     Label1 = controls::label(m_stage, layout::Label1, QStringLiteral("Question 1 of 45"));
@@ -245,6 +248,11 @@ void Show_AWA::setCaption(const QString &text)
 void Show_AWA::setClockText(const QString &text)
 {
     ClockLbl->setText(text);
+}
+
+void Show_AWA::announce(const QString &text)
+{
+    m_timeNotice->announce(text);
 }
 
 void Show_AWA::setClockRunning(bool running)

@@ -21,6 +21,7 @@
 #include "ui/Messages.h"
 #include "ui/Palette.h"
 #include "ui/PictureBox.h"
+#include "ui/ScreenReaderNotice.h"
 #include "ui/ScrollingForm.h"
 #include "ui/Stage.h"
 #include "ui/Twips.h"
@@ -32,6 +33,7 @@
 #include <QMouseEvent>
 #include <QMovie>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTextCursor>
 #include <QUrl>
 
@@ -200,6 +202,8 @@ void TestArea::createStatusControls()
     Image2->setPixmap(QPixmap(programFolder::file(QStringLiteral("img/stopwatch.gif"))));
     ClockLbl = new QLabel(m_stage);
     twips::place(ClockLbl, layout::ClockLbl);
+    m_timeNotice = new ScreenReaderNotice(m_stage);
+    m_timeNotice->setObjectName(QStringLiteral("TimeNotice"));
     Label1 = new QLabel(m_stage);
     twips::place(Label1, layout::Label1);
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -218,6 +222,11 @@ void TestArea::createStatusControls()
     Text2 = new QLineEdit(m_stage);
     twips::place(Text2, layout::Text2);
     Text2->installEventFilter(this);
+    // The focus rests here after each question, so a screen reader reads
+    // the keys out whenever a question is drawn.
+    Text2->setAccessibleName(QStringLiteral("Answer: keys A to E or 1 to 5 choose, Enter goes to the next question, "
+                                            "%1 shows or hides the time")
+                                 .arg(timeKey().toString(QKeySequence::NativeText)));
 
     for (QWidget *control : {static_cast<QWidget *>(Loading), static_cast<QWidget *>(sub_title),
                              static_cast<QWidget *>(Image2), static_cast<QWidget *>(ClockLbl),
@@ -291,6 +300,11 @@ void TestArea::createButtons()
     disabledTime->setPixmap(QPixmap(programFolder::file(QStringLiteral("img/btn/show_time_disabled.gif"))));
     disabledTime->hide();
     register_(disabledTime);
+    // One key for both time buttons; screen readers tell it with either.
+    auto *timeShortcut = new QShortcut(timeKey(), this);
+    connect(timeShortcut, &QShortcut::activated, this, [this] { m_run->timeKey(); });
+    for (const char *name : {"ShowTimeBtn", "HideTimeBtn"})
+        control(QLatin1String(name))->setAccessibleDescription(timeKey().toString(QKeySequence::NativeText));
     QWidget *explanation = bottomButton(layout::CmdExp);
     explanation->hide();
     connectClick(explanation, this, [this] { CmdExp_Click(); });
@@ -301,6 +315,11 @@ void TestArea::createButtons()
     QWidget *next = bottomButton(layout::CmdNext);
     next->hide();
     connectClick(next, this, [this] { m_run->Next_Click(); });
+}
+
+QKeySequence TestArea::timeKey()
+{
+    return QKeySequence(Qt::CTRL | Qt::Key_T);
 }
 
 void TestArea::Form_Load()
@@ -339,8 +358,14 @@ bool TestArea::eventFilter(QObject *watched, QEvent *event)
             m_run->Picture2_MouseUp(twipsOf(release->position().x()), twipsOf(release->position().y()));
     } else if (watched == Text2 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return QDialog::eventFilter(watched, event);
         if (const int choice = choiceForKey(key->key(), key->text())) {
             m_run->choiceKey(choice);
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            m_run->nextKey();
             return true;
         }
     }
@@ -638,6 +663,11 @@ void TestArea::setClockRunning(bool running)
 void TestArea::setClockText(const QString &text)
 {
     ClockLbl->setText(text);
+}
+
+void TestArea::announce(const QString &text)
+{
+    m_timeNotice->announce(text);
 }
 
 void TestArea::setQuestionTimerRunning(bool running)

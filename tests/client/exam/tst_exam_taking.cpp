@@ -48,7 +48,7 @@ private slots:
     void cancelKeepsTheQuestion();
     void refusedAnswerIsSentAgain();
     void studentMayStopAfterRepeatedRefusals();
-    void clockTicksAndLocksInLastFiveMinutes();
+    void clockLocksAndWarnsInLastMinutes();
     void timeUpEndsTheSectionWithoutSending();
     void timeUpDuringConfirmationWaitsForIt();
     void quitSection_data();
@@ -196,17 +196,22 @@ void TestTaking::studentMayStopAfterRepeatedRefusals()
     QCOMPARE(m_state.RunEndRequest, QStringLiteral("dont"));
 }
 
-void TestTaking::clockTicksAndLocksInLastFiveMinutes()
+void TestTaking::clockLocksAndWarnsInLastMinutes()
 {
     open(QStringLiteral("q:1,q:2"));
     m_run->Clock_Tick();
     QCOMPARE(m_view->clockText, QStringLiteral("74:58"));
     QVERIFY(!m_view->shown[TestControl::TimeDisabled]);
     // Hidden by the student, then the last five minutes show it for good.
+    // The screen reader hears the five-minute mark while the clock is still
+    // hidden, and the last minute once.
     m_run->HideTime_Click();
     QVERIFY(!m_view->shown[TestControl::Clock]);
-    while (m_view->clockText != QLatin1String("04:59"))
+    while (m_view->clockText != QLatin1String("05:00"))
         m_run->Clock_Tick();
+    QVERIFY(!m_view->shown[TestControl::Clock]);
+    QCOMPARE(m_view->announced, QStringList{"05:00 Five minutes left."});
+    m_run->Clock_Tick();
     QVERIFY(m_view->shown[TestControl::Clock]);
     QVERIFY(m_view->shown[TestControl::TimeDisabled]);
     QVERIFY(!m_view->shown[TestControl::ShowTime]);
@@ -215,6 +220,8 @@ void TestTaking::clockTicksAndLocksInLastFiveMinutes()
         m_run->Clock_Tick();
     m_run->HideTime_Click();
     QVERIFY(m_view->shown[TestControl::Clock]);
+    QCOMPARE(m_view->announced, (QStringList{"05:00 Five minutes left.",
+                                             "01:00 One minute left."}));
 }
 
 void TestTaking::timeUpEndsTheSectionWithoutSending()
