@@ -119,6 +119,7 @@ void Show_Progress::createControls()
     ScoreChart->setObjectName(QString::fromLatin1(ScoreChartPlace.name));
     twips::place(ScoreChart, ScoreChartPlace);
     ScoreChart->setRenderHint(QPainter::Antialiasing);
+    ScoreChart->setBackgroundBrush(Qt::white);
     ScoreChart->setAccessibleName(ScoreProgressRun::chartTitle());
 
     NoScores = controls::label(ProgressPanel, NoScoresPlace, ScoreProgressRun::noScoresText());
@@ -148,8 +149,9 @@ void Show_Progress::fillChart(const review::ScoreProgress &progress)
         auto *line = new QLineSeries;
         line->setName(QString::fromLatin1(series.name));
         line->setColor(series.colour);
-        // A single test is a point, not a line.
+        // A single test is a point, not a line: mark every test plainly.
         line->setPointsVisible(true);
+        line->setMarkerSize(9);
         for (const review::ScorePoint &point : progress.points) {
             const double value = seriesValue(point, series);
             line->append(point.position, value);
