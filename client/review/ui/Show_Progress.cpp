@@ -38,23 +38,30 @@ const QList<questionListView::Column> shareColumns{
 
 // The series, each with the axis its scale fits: the overall score runs in
 // hundreds, the section scores in tens.
+enum class Score { Overall, Quantitative, Verbal };
 struct Series {
     const char *name;
     QColor colour;
-    bool overall;
+    Score score;
+    bool overall() const { return score == Score::Overall; }
 };
 const Series seriesList[] = {
-    {"Overall Score", palette::brand, true},
-    {"Quantitative Score", QColor(0x2e, 0x7d, 0x32), false},
-    {"Verbal Score", QColor(0xb3, 0x4f, 0x14), false},
+    {"Overall Score", palette::brand, Score::Overall},
+    {"Quantitative Score", QColor(0x2e, 0x7d, 0x32), Score::Quantitative},
+    {"Verbal Score", QColor(0xb3, 0x4f, 0x14), Score::Verbal},
 };
 
 double seriesValue(const review::ScorePoint &point, const Series &series)
 {
-    if (series.overall)
+    switch (series.score) {
+    case Score::Overall:
         return point.scores.overall.scaled;
-    return std::string_view(series.name).starts_with("Quantitative") ? point.scores.quantitative.result.scaled
-                                                                       : point.scores.verbal.result.scaled;
+    case Score::Quantitative:
+        return point.scores.quantitative.result.scaled;
+    case Score::Verbal:
+        return point.scores.verbal.result.scaled;
+    }
+    return 0;
 }
 
 QValueAxis *valueAxis(const QString &title, double low, double high)
@@ -141,6 +148,9 @@ void Show_Progress::fillChart(const review::ScoreProgress &progress)
     chart->removeAllSeries();
     for (QAbstractAxis *axis : chart->axes())
         chart->removeAxis(axis);
+    // Nothing scored: the chart stays hidden behind NoScores.
+    if (progress.points.isEmpty())
+        return;
 
     double overallLow = 1e9, overallHigh = 0, sectionLow = 1e9, sectionHigh = 0;
     int last = 1;
@@ -155,8 +165,8 @@ void Show_Progress::fillChart(const review::ScoreProgress &progress)
         for (const review::ScorePoint &point : progress.points) {
             const double value = seriesValue(point, series);
             line->append(point.position, value);
-            double &low = series.overall ? overallLow : sectionLow;
-            double &high = series.overall ? overallHigh : sectionHigh;
+            double &low = series.overall() ? overallLow : sectionLow;
+            double &high = series.overall() ? overallHigh : sectionHigh;
             low = std::min(low, value);
             high = std::max(high, value);
             last = std::max(last, point.position);
@@ -179,7 +189,7 @@ void Show_Progress::fillChart(const review::ScoreProgress &progress)
     chart->addAxis(sectionAxis, Qt::AlignRight);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         lines.at(i)->attachAxis(positions);
-        lines.at(i)->attachAxis(seriesList[i].overall ? overallAxis : sectionAxis);
+        lines.at(i)->attachAxis(seriesList[i].overall() ? overallAxis : sectionAxis);
     }
 }
 
