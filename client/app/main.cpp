@@ -130,6 +130,8 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(product::settingsOrganisation());
     QApplication::setApplicationName(product::settingsApplication());
     QApplication::setApplicationDisplayName(product::applicationTitle());
+    // The installed menu entry's name, so the desktop shows its icon on the windows.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ORAX_DESKTOP_ID));
     QApplication::setApplicationVersion(
         QStringLiteral("%1.%2.%3").arg(ORAX_VERSION_MAJOR).arg(ORAX_VERSION_MINOR).arg(ORAX_VERSION_PATCH));
     // Every window gets names for screen readers and a reading-order Tab chain.
