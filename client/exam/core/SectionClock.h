@@ -35,9 +35,6 @@ public:
     Tick tick();
 
     QString label() const;
-    // The time left the label shows, in seconds.
-    int secondsLeft() const { return m_minutes * 60 + m_seconds; }
-
     // The seconds the label shows: the ticks left until 00:00.
     int secondsLeft() const { return m_minutes * 60 + m_seconds; }
     // Puts the clock back where it stood (a resumed run): the label shows
