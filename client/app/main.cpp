@@ -4,8 +4,11 @@
 #include "core/Product.h"
 #include "core/ProgramEnd.h"
 #include "core/ServiceAddress.h"
+#include "core/ServiceRequest.h"
 #include "core/SingleInstance.h"
 #include "core/TestRunState.h"
+#include "core/UserIdentity.h"
+#include "exam/core/AnswerJournal.h"
 #include "exam/ui/Show_AWA.h"
 #include "exam/ui/TestArea.h"
 #include "exam/ui/TestCenter.h"
@@ -22,6 +25,7 @@
 #include "shell/ui/MainInfo.h"
 #include "shell/ui/Progress_Load.h"
 #include "shell/ui/StartScreen.h"
+#include "ui/Accessibility.h"
 #include "ui/WebSession.h"
 
 #include <QApplication>
@@ -97,6 +101,10 @@ void plugIntoHub()
 void runStartScreen()
 {
     web::shareServiceSession();
+    // Answers a crash or a lost connection kept from the service go first.
+    ServiceRequest request;
+    resendPending(processJournal(), userIdentity().UserId,
+                  [&request](const QString &path) { return request.OpenURL(path); });
     StartScreen screen;
     screen.exec();
 }
@@ -122,8 +130,12 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(product::settingsOrganisation());
     QApplication::setApplicationName(product::settingsApplication());
     QApplication::setApplicationDisplayName(product::applicationTitle());
+    // The installed menu entry's name, so the desktop shows its icon on the windows.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ORAX_DESKTOP_ID));
     QApplication::setApplicationVersion(
         QStringLiteral("%1.%2.%3").arg(ORAX_VERSION_MAJOR).arg(ORAX_VERSION_MINOR).arg(ORAX_VERSION_PATCH));
+    // Every window gets names for screen readers and a reading-order Tab chain.
+    accessibility::prepareEveryWindow();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("ORAX preparation client"));

@@ -24,10 +24,25 @@ bool usableFolder(const QString &folder)
 
 } // namespace
 
+QString folderBeside(const QString &executableFolder)
+{
+    // The build writes the installed layout's relative path from the
+    // executable's folder to the program folder, so a prefix chosen at
+    // install time (or a moved installation) still finds it.
+    const QString installed =
+        QDir::cleanPath(QDir(executableFolder).filePath(QStringLiteral(ORAX_INSTALLED_PROGRAM_FOLDER)));
+    if (QFileInfo(installed).isDir())
+        return installed;
+    return executableFolder;
+}
+
 QString path()
 {
-    if (storedPath().isEmpty())
-        return QCoreApplication::applicationDirPath();
+    if (storedPath().isEmpty()) {
+        // Worked out once: the folder does not move while the program runs.
+        static const QString found = folderBeside(QCoreApplication::applicationDirPath());
+        return found;
+    }
     return storedPath();
 }
 

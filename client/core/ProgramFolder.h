@@ -3,10 +3,15 @@
 #include <QString>
 
 // The program's folder holds the interface pictures (img/, images/), the
-// score tables and the plugins; by default it is the folder of the executable.
+// score tables and the plugins. By default it is found from the executable:
+// installed, <prefix>/bin/orax uses <prefix>/share/orax; in the build tree,
+// where no such folder exists, build/bin itself.
 namespace programFolder {
 
 QString path();
+// The folder for an executable in executableFolder: the installed program
+// folder relative to it when that exists, else executableFolder itself.
+QString folderBeside(const QString &executableFolder);
 void setPath(const QString &folder);
 
 // A file of the program folder, by its path inside it ("img/info1.gif").

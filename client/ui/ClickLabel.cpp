@@ -1,17 +1,96 @@
 #include "ui/ClickLabel.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
+#include <QTextDocumentFragment>
+
+namespace {
+
+class ClickLabelAccessible final : public QAccessibleWidget
+{
+public:
+    explicit ClickLabelAccessible(QWidget *widget)
+        : QAccessibleWidget(widget, QAccessible::Link)
+    {
+    }
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            const QString shown = static_cast<const QLabel *>(widget())->text();
+            return QTextDocumentFragment::fromHtml(shown).toPlainText().simplified();
+        }
+        return QAccessibleWidget::text(kind);
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList(pressAction()) + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction())
+            emit static_cast<ClickLabel *>(widget())->Click();
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+};
+
+QAccessibleInterface *clickLabelFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("ClickLabel") && object && object->isWidgetType())
+        return new ClickLabelAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+void prepare(ClickLabel *label)
+{
+    static const bool factoryInstalled = (QAccessible::installFactory(clickLabelFactory), true);
+    Q_UNUSED(factoryInstalled);
+    // By Tab only: a click with the mouse leaves the keyboard where it was.
+    label->setFocusPolicy(Qt::TabFocus);
+}
+
+} // namespace
 
 ClickLabel::ClickLabel(QWidget *parent)
     : QLabel(parent)
 {
+    prepare(this);
 }
 
 ClickLabel::ClickLabel(const QString &text, QWidget *parent)
     : QLabel(text, parent)
 {
+    prepare(this);
+}
+
+void ClickLabel::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat()
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        emit Click();
+        return;
+    }
+    QLabel::keyPressEvent(event);
+}
+
+void ClickLabel::paintEvent(QPaintEvent *event)
+{
+    QLabel::paintEvent(event);
+    if (hasFocus()) {
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
 }
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent *event)

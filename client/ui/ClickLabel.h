@@ -3,7 +3,9 @@
 #include <QLabel>
 
 // A label that reports a click, for the windows' text links, close marks and
-// transparent click areas.
+// transparent click areas. The keyboard reaches it too: Tab stops on it,
+// Space and Enter click it, and a screen reader sees a link named by its
+// accessible name or, failing that, its text.
 class ClickLabel final : public QLabel
 {
     Q_OBJECT
@@ -16,6 +18,8 @@ signals:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 };
 
 // Shows a picture of the program folder in the label; when the file is

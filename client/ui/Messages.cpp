@@ -2,6 +2,7 @@
 
 #include "core/Product.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 
 namespace {
@@ -16,16 +17,21 @@ QMessageBox::StandardButton askForReal(const ShownMessage &message)
 {
     QMessageBox box(message.icon, message.title, message.text, message.buttons,
                     QApplication::activeWindow());
+    for (const auto &[button, text] : message.buttonTexts) {
+        if (QAbstractButton *shown = box.button(button))
+            shown->setText(text);
+    }
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
 } // namespace
 
 QMessageBox::StandardButton showMessage(const QString &text, QMessageBox::Icon icon,
-                                        QMessageBox::StandardButtons buttons, const QString &title)
+                                        QMessageBox::StandardButtons buttons, const QString &title,
+                                        const ButtonTexts &buttonTexts)
 {
-    const ShownMessage message{text, icon, buttons,
-                               title.isEmpty() ? product::applicationTitle() : title};
+    const ShownMessage message{text, icon, buttons, title.isEmpty() ? product::applicationTitle() : title,
+                               buttonTexts};
     if (installedAnswerer())
         return installedAnswerer()(message);
     return askForReal(message);

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QList>
 #include <QMessageBox>
+#include <QPair>
 #include <QString>
 
 #include <functional>
+
+// Words of the program's own on standard buttons ("Resume" on Open).
+using ButtonTexts = QList<QPair<QMessageBox::StandardButton, QString>>;
 
 // What one message box asked.
 struct ShownMessage {
@@ -11,6 +16,7 @@ struct ShownMessage {
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
     QString title;
+    ButtonTexts buttonTexts;
 };
 
 using MessageAnswerer = std::function<QMessageBox::StandardButton(const ShownMessage &)>;
@@ -20,7 +26,7 @@ using MessageAnswerer = std::function<QMessageBox::StandardButton(const ShownMes
 QMessageBox::StandardButton showMessage(const QString &text,
                                         QMessageBox::Icon icon = QMessageBox::NoIcon,
                                         QMessageBox::StandardButtons buttons = QMessageBox::Ok,
-                                        const QString &title = {});
+                                        const QString &title = {}, const ButtonTexts &buttonTexts = {});
 
 // Replaces the real boxes (tests script the answers); an empty answerer
 // restores them. Returns the answerer that was installed before.

@@ -17,6 +17,12 @@ QWebEngineView *createView(QWidget *parent, const QString &objectName)
     auto *view = new QWebEngineView(parent);
     view->setObjectName(objectName);
     view->setContextMenuPolicy(Qt::NoContextMenu);
+    // A screen reader names the view by the page it shows, once it has a title.
+    view->setAccessibleName(QStringLiteral("Web page"));
+    QObject::connect(view, &QWebEngineView::titleChanged, view, [view](const QString &title) {
+        if (!title.trimmed().isEmpty())
+            view->setAccessibleName(title.trimmed());
+    });
     return view;
 }
 

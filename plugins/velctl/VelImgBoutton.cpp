@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -78,6 +79,7 @@ VelImgBoutton::VelImgBoutton(QWidget *parent)
     Q_UNUSED(accessibleInstalled);
 
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true); // moves without a press start the hover
     m_image = QImage(size(), QImage::Format_RGB32);
     m_image.fill(controlBackground);
@@ -122,6 +124,40 @@ void VelImgBoutton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.drawImage(0, 0, m_image);
+    // Drawn over the image, never into it: the persistent image stays the
+    // pictures' alone.
+    // Black dots on a white line: seen on light and dark pictures alike.
+    if (hasFocus()) {
+        const QRect frame = rect().adjusted(1, 1, -2, -2);
+        painter.setPen(QPen(Qt::white, 1));
+        painter.drawRect(frame);
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.drawRect(frame);
+    }
+}
+
+void VelImgBoutton::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat()
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        emit Click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void VelImgBoutton::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void VelImgBoutton::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void VelImgBoutton::resizeEvent(QResizeEvent *event)

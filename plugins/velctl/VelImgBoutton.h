@@ -17,6 +17,10 @@ class Minuteur;
 // carry their arguments by reference (a handler may change them, and later
 // handlers of the same event see the change). Coordinates are in twips,
 // 15 per pixel; Button is 1 left, 2 right, 4 middle; Shift is 1 Shift, 2 Ctrl, 4 Alt.
+//
+// From the keyboard it is a push button too: Tab reaches it, Space, Enter
+// and Return raise Click, and a dotted frame shows where the focus is. The
+// mouse does not take the focus, so a click leaves the keyboard where it was.
 class VelImgBoutton final : public QWidget
 {
     Q_OBJECT
@@ -82,6 +86,9 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void hideEvent(QHideEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     void mouseDown(short button, short shift, float x, float y);

@@ -2,7 +2,8 @@
 // report opened from the hub's statistics center as a student does it: the
 // scores checked against a computation by hand from the installed tables,
 // the question lists of both sections, the per-type table, the chart, and a
-// double click that replays the test from the picked question.
+// double click that replays the test from the picked question; then the
+// progress window, whose one point must carry the same scores.
 #include "RecordingView.h"
 #include "core/ProgramFolder.h"
 #include "core/ServiceAddress.h"
@@ -12,6 +13,7 @@
 #include "exam/core/TestRun.h"
 #include "render/PictureSizes.h"
 #include "review/ui/ReviewLaunchers.h"
+#include "review/ui/Show_Progress.h"
 #include "review/ui/Show_Review.h"
 #include "review/ui/StatisticsCenter.h"
 #include "shell/core/Accounts.h"
@@ -24,6 +26,7 @@
 #include <QChartView>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineSeries>
 #include <QListWidget>
 #include <QSettings>
 #include <QSqlDatabase>
@@ -245,6 +248,25 @@ void StatisticsReportTest::reportOfATakenDiagnosticTest()
     QCOMPARE(replayed.first().RunJumpQuestionId, QString());
     QCOMPARE(replayed.first().RunQuestionList.split(',').size(), 40);
     QVERIFY(ui.texts().isEmpty());
+
+    // The progress: the statistics frame's button, and in its window the
+    // only finished test at position 1 with the report's three scores.
+    QWidget *ShowProgressBtn = center.control(QStringLiteral("ShowProgressBtn"));
+    QVERIFY(ShowProgressBtn);
+    QCOMPARE(ShowProgressBtn->accessibleName(), QStringLiteral("Progress"));
+    Show_Progress progress(&hub);
+    QVERIFY(ui.texts().isEmpty());
+    auto *chart = progress.findChild<QChartView *>(QStringLiteral("ScoreChart"));
+    QMap<QString, QList<QPointF>> lines;
+    for (QAbstractSeries *series : chart->chart()->series())
+        lines.insert(series->name(), qobject_cast<QLineSeries *>(series)->points());
+    QCOMPARE(lines.value(QStringLiteral("Overall Score")), QList<QPointF>{QPointF(1, 250)});
+    QCOMPARE(lines.value(QStringLiteral("Quantitative Score")), QList<QPointF>{QPointF(1, 8)});
+    QCOMPARE(lines.value(QStringLiteral("Verbal Score")), QList<QPointF>{QPointF(1, 1)});
+    // Only two verbal answers were wrong, so a verbal type is the one to practise.
+    const QString practise = progress.findChild<QLabel *>(QStringLiteral("PractiseNext"))->text();
+    QVERIFY2(QRegularExpression(QStringLiteral("^Practise next: (CR|RC|SC) ")).match(practise).hasMatch(),
+             qPrintable(practise));
 }
 
 QTEST_MAIN(StatisticsReportTest)

@@ -57,13 +57,7 @@ public:
     QByteArray receive(int waitMs) const
     {
         QByteArray received;
-        pollfd descriptor{m_fd, POLLIN, 0};
-        while (::poll(&descriptor, 1, waitMs) > 0) {
-            char chunk[4096];
-            const ssize_t count = ::recv(m_fd, chunk, sizeof chunk, 0);
-            if (count <= 0)
-                break;
-            received.append(chunk, int(count));
+        while (readSome(received, waitMs)) {
         }
         return received;
     }
@@ -75,14 +69,8 @@ public:
         while (!received.contains(marker)) {
             const auto left =
                 std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-            pollfd descriptor{m_fd, POLLIN, 0};
-            if (left.count() <= 0 || ::poll(&descriptor, 1, int(left.count())) <= 0)
+            if (left.count() <= 0 || !readSome(received, int(left.count())))
                 break;
-            char chunk[4096];
-            const ssize_t count = ::recv(m_fd, chunk, sizeof chunk, 0);
-            if (count <= 0)
-                break;
-            received.append(chunk, int(count));
         }
         return received;
     }
@@ -103,6 +91,21 @@ public:
     }
 
 private:
+    // Waits up to waitMs for bytes and appends what one read brings; false
+    // when nothing came in time or the peer closed.
+    bool readSome(QByteArray &received, int waitMs) const
+    {
+        pollfd descriptor{m_fd, POLLIN, 0};
+        if (::poll(&descriptor, 1, waitMs) <= 0)
+            return false;
+        char chunk[4096];
+        const ssize_t count = ::recv(m_fd, chunk, sizeof chunk, 0);
+        if (count <= 0)
+            return false;
+        received.append(chunk, int(count));
+        return true;
+    }
+
     int m_fd;
 };
 

@@ -1,4 +1,4 @@
-// orax-pictures: renders picture recipes into GIF or JPEG files at build time.
+// orax-pictures: renders picture recipes into GIF, JPEG or PNG files at build time.
 
 #include "pictures/card_deck.h"
 #include "pictures/picture_painter.h"
@@ -24,14 +24,21 @@ void complain(const QString &text)
     std::fprintf(stderr, "orax-pictures: %s\n", qPrintable(text));
 }
 
-std::optional<QString> renderTo(const PictureRecipe &recipe, const QString &path)
+// A square side the pictures are scaled to; 0 keeps the recipe's size.
+std::optional<QString> renderTo(const PictureRecipe &recipe, const QString &path, int side = 0)
 {
     if (!QDir().mkpath(QFileInfo(path).path()))
         return QStringLiteral("cannot create %1").arg(QFileInfo(path).path());
-    return saveFrames(paintFrames(recipe), recipe.frameDelayMs, path);
+    QList<QImage> frames = paintFrames(recipe);
+    if (side > 0) {
+        // One drawing serves every icon size: scaled down smoothly, not redrawn.
+        for (QImage &frame : frames)
+            frame = frame.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+    return saveFrames(frames, recipe.frameDelayMs, path);
 }
 
-std::optional<QString> renderRecipeFile(const QString &recipePath, const QDir &outDir)
+std::optional<QString> renderRecipeFile(const QString &recipePath, const QDir &outDir, int side)
 {
     const std::optional<QString> pictureName = pictureFileNameFor(recipePath);
     if (!pictureName)
@@ -43,7 +50,7 @@ std::optional<QString> renderRecipeFile(const QString &recipePath, const QDir &o
     const RecipeResult parsed = parseRecipe(file.readAll());
     if (!parsed.recipe)
         return QStringLiteral("%1: %2").arg(recipePath, parsed.error);
-    return renderTo(*parsed.recipe, outDir.filePath(*pictureName));
+    return renderTo(*parsed.recipe, outDir.filePath(*pictureName), side);
 }
 
 std::variant<PictureSheet, QString> readSheet(const QString &sheetPath)
@@ -91,14 +98,14 @@ int runSheet(const QString &sheetPath, const QCommandLineParser &parser, const Q
     return 0;
 }
 
-int runRecipes(const QStringList &recipes, const QDir &outDir)
+int runRecipes(const QStringList &recipes, const QDir &outDir, int side)
 {
     if (!QDir().mkpath(outDir.path())) {
         complain(QStringLiteral("cannot create %1").arg(outDir.path()));
         return exitFailure;
     }
     for (const QString &recipePath : recipes) {
-        if (const auto error = renderRecipeFile(recipePath, outDir)) {
+        if (const auto error = renderRecipeFile(recipePath, outDir, side)) {
             complain(*error);
             return exitFailure;
         }
@@ -146,7 +153,7 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Renders picture recipes into GIF or JPEG files."));
+    parser.setApplicationDescription(QStringLiteral("Renders picture recipes into GIF, JPEG or PNG files."));
     parser.addHelpOption();
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("Folder for the pictures."),
                                        QStringLiteral("DIR"));
@@ -158,8 +165,11 @@ int main(int argc, char *argv[])
     const QCommandLineOption cardsOption(QStringLiteral("cards"),
                                          QStringLiteral("A memory-card deck: both faces of every card."),
                                          QStringLiteral("FILE"));
-    parser.addOptions({outOption, sheetOption, listOption, cardsOption});
-    parser.addPositionalArgument(QStringLiteral("recipe"), QStringLiteral("Recipe files (name.gif.json)."),
+    const QCommandLineOption sideOption(QStringLiteral("side"),
+                                        QStringLiteral("With recipes: scale each picture to a square of N pixels."),
+                                        QStringLiteral("N"));
+    parser.addOptions({outOption, sheetOption, listOption, cardsOption, sideOption});
+    parser.addPositionalArgument(QStringLiteral("recipe"), QStringLiteral("Recipe files (name.gif.json, name.png.json)."),
                                  QStringLiteral("RECIPE..."));
     if (!parser.parse(app.arguments())) {
         complain(parser.errorText());
@@ -169,20 +179,24 @@ int main(int argc, char *argv[])
         std::fputs(qPrintable(parser.helpText()), stdout);
         return 0;
     }
-    const bool sheetMode = parser.isSet(sheetOption) && !parser.isSet(cardsOption) && parser.positionalArguments().isEmpty()
+    const bool sheetMode = parser.isSet(sheetOption) && !parser.isSet(cardsOption) && !parser.isSet(sideOption)
+        && parser.positionalArguments().isEmpty()
         && (parser.isSet(outOption) || parser.isSet(listOption));
     const bool deckMode = parser.isSet(cardsOption) && parser.isSet(outOption) && !parser.isSet(sheetOption)
+        && !parser.isSet(sideOption)
         && !parser.isSet(listOption) && parser.positionalArguments().isEmpty();
     if (deckMode)
         return runDeck(parser.value(cardsOption), QDir(parser.value(outOption)));
-    const bool recipeMode = !parser.isSet(cardsOption) && !parser.isSet(sheetOption) && !parser.isSet(listOption) && parser.isSet(outOption)
+    bool sideRead = true;
+    const int side = parser.isSet(sideOption) ? parser.value(sideOption).toInt(&sideRead) : 0;
+    const bool recipeMode = sideRead && side >= 0 && side <= 1024 && !parser.isSet(cardsOption) && !parser.isSet(sheetOption) && !parser.isSet(listOption) && parser.isSet(outOption)
         && !parser.positionalArguments().isEmpty();
     if (!sheetMode && !recipeMode) {
         complain(QStringLiteral(
-            "usage: orax-pictures RECIPE... --out DIR | --sheet FILE (--out DIR | --list) | --cards FILE --out DIR"));
+            "usage: orax-pictures RECIPE... --out DIR [--side N] | --sheet FILE (--out DIR | --list) | --cards FILE --out DIR"));
         return exitUsage;
     }
     if (sheetMode)
         return runSheet(parser.value(sheetOption), parser, outOption, listOption);
-    return runRecipes(parser.positionalArguments(), QDir(parser.value(outOption)));
+    return runRecipes(parser.positionalArguments(), QDir(parser.value(outOption)), side);
 }

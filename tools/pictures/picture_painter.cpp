@@ -157,7 +157,9 @@ void paintShapes(QImage &image, const PictureRecipe &recipe, const ShapeList &sh
 
 QImage paintRecipe(const PictureRecipe &recipe)
 {
-    QImage image(recipe.size, QImage::Format_RGB32);
+    // A see-through background (the desktop icon's) keeps its alpha channel.
+    QImage image(recipe.size, recipe.background.alpha() < 255 ? QImage::Format_ARGB32_Premultiplied
+                                                               : QImage::Format_RGB32);
     image.fill(recipe.background);
     paintShapes(image, recipe, recipe.shapes);
     return image;

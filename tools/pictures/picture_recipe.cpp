@@ -310,7 +310,7 @@ RecipeResult parseRecipe(const QByteArray &json)
 
 std::optional<QString> pictureFileNameFor(const QString &recipePath)
 {
-    static const QRegularExpression pattern(QStringLiteral("^([A-Za-z0-9_-]+\\.(gif|jpg))\\.json$"));
+    static const QRegularExpression pattern(QStringLiteral("^([A-Za-z0-9_-]+\\.(gif|jpg|png))\\.json$"));
     const QRegularExpressionMatch match = pattern.match(QFileInfo(recipePath).fileName());
     if (!match.hasMatch())
         return std::nullopt;

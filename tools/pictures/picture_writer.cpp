@@ -358,8 +358,11 @@ std::optional<QString> savePicture(const QImage &image, const QString &path)
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
         return saveJpeg(image, path);
+    if (suffix == QLatin1String("png"))
+        return image.save(path, "PNG") ? std::nullopt
+                                       : std::optional<QString>(QStringLiteral("%1: cannot write").arg(path));
     if (suffix != QLatin1String("gif"))
-        return QStringLiteral("%1: only .gif and .jpg pictures can be written").arg(path);
+        return QStringLiteral("%1: only .gif, .jpg and .png pictures can be written").arg(path);
     EncodedPicture gif = encodeGif(image);
     if (!gif.bytes)
         return QStringLiteral("%1: %2").arg(path, gif.error);

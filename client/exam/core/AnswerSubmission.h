@@ -1,12 +1,14 @@
 #pragma once
 
+#include "exam/core/AnswerJournal.h"
+
 #include <QString>
 #include <QStringList>
 
 // Sending one confirmed answer (a choice, or an essay in pieces) to
 // set_question.asp. Every answer of the test window and of the essay practice
-// goes through submitAnswer, so keeping answers elsewhere first (a local
-// journal) is a change in one place.
+// goes through submitAnswer, which writes it to the answer journal first when
+// the run has one.
 
 // What is sent for one answer.
 struct AnswerSubmission {
@@ -52,18 +54,32 @@ public:
     // reply came at all the "Cannot Connect" message as well.
     virtual void reportNotStored(bool noReply) = 0;
     // Asked after refusalsBeforeAsking refusals in a row: true to keep trying,
-    // false to give the answer up and leave the run.
+    // false to stop for now (a journaled answer stays in the journal).
     virtual bool keepTrying() = 0;
 };
 
 enum class SubmissionOutcome { Stored, GivenUp };
 
+// The run's place in the answer journal and where it stands once the answer
+// is confirmed.
+struct JournalLink {
+    AnswerJournal &journal;
+    qint64 runId = 0;
+    RunCheckpoint after;
+};
+
 // Sends every piece in order, each until the reply starts with "QUESOK".
+// With a journal the pieces are written to it (with the checkpoint) before
+// anything is sent, pieces of the run's earlier answers still unsent go
+// first, and each is marked sent as its "QUESOK" arrives. When the journal
+// cannot be written the answer is sent directly, as without one.
 SubmissionOutcome submitAnswer(const AnswerSubmission &submission, SubmissionForm form,
-                               SubmissionChannel &channel);
+                               SubmissionChannel &channel, const JournalLink *journal = nullptr);
 
 // The texts of the refusal messages.
 namespace submissionTexts {
 QString notStored();      // "Error Updating Server." ... "Press OK to Retry"
 QString askKeepTrying();  // the question asked after repeated refusals
+// The same question for an answer the journal keeps.
+QString askKeepTryingJournaled();
 } // namespace submissionTexts

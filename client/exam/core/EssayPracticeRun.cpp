@@ -119,8 +119,47 @@ void EssayPracticeRun::Start_Up()
             m_view.showControl(PracticeControl::HideTime, false);
         }
         m_view.setClockRunning(true);
+        if (!reviewing())
+            startJournal();
         Show_Next_Topic();
     });
+}
+
+void EssayPracticeRun::startJournal()
+{
+    if (!m_journal || !m_journal->usable())
+        return;
+    const qint16 userId = userIdentity().UserId;
+    for (const JournalRun &run : m_journal->openRuns(userId, JournalRunKind::EssayPractice)) {
+        if (run.testId == m_run.RunTestId && run.questionList == m_run.RunQuestionList)
+            m_takenUp = run;
+    }
+    if (m_takenUp) {
+        // The topics already confirmed are not written again.
+        m_runId = m_takenUp->id;
+        TopicNumber = static_cast<qint16>(std::max(m_takenUp->checkpoint.nextPosition - 1, 0));
+        return;
+    }
+    JournalRun record;
+    record.userId = userId;
+    record.kind = JournalRunKind::EssayPractice;
+    record.testId = m_run.RunTestId;
+    record.questionList = m_run.RunQuestionList;
+    record.checkpoint = {1, PracticeClock::allowanceSeconds};
+    m_runId = m_journal->startRun(record);
+}
+
+void EssayPracticeRun::saveEssayDraft()
+{
+    if (m_runId == 0 || reviewing() || m_closed || TopicNumber < 1 || TopicNumber > TopicTotal)
+        return;
+    m_journal->saveDraft(m_runId, TopicNumber, m_view.essayText(), m_clock.secondsLeft());
+}
+
+void EssayPracticeRun::endJournalRun()
+{
+    if (m_runId != 0)
+        m_journal->endRun(std::exchange(m_runId, 0));
 }
 
 void EssayPracticeRun::Show_Next_Topic()
@@ -160,6 +199,14 @@ void EssayPracticeRun::Show_Next_Topic()
     m_view.showControl(PracticeControl::Next, true);
     m_view.setCaption(QStringLiteral("Question %1 of %2").arg(TopicNumber).arg(TopicTotal));
     m_view.showControl(PracticeControl::Caption, true);
+    if (const std::optional<JournalRun> takenUp = std::exchange(m_takenUp, std::nullopt)) {
+        // The essay and the time it had left when it was last saved.
+        if (takenUp->draftPosition == TopicNumber) {
+            m_clock.resume(std::min(takenUp->draftSecondsLeft, int(PracticeClock::allowanceSeconds)));
+            m_view.setEssayText(takenUp->draft);
+        }
+        m_view.showNotice(practiceTexts::takenUp(TopicNumber), NoticeIcon::None);
+    }
 }
 
 std::optional<QString> EssayPracticeRun::fetchTopic(qint16 number)
@@ -213,6 +260,8 @@ void EssayPracticeRun::Clocker_Timer()
     const PracticeClock::Tick tick = m_clock.tick();
     m_clockLabel = tick.label;
     m_view.setClockText(tick.label);
+    if (tick.warning != TimeWarning::None)
+        m_view.announce(timeWarningText(tick.warning));
     if (tick.lastFiveMinutes) {
         m_view.showControl(PracticeControl::ShowTime, false);
         m_view.showControl(PracticeControl::HideTime, false);
@@ -303,7 +352,12 @@ bool EssayPracticeRun::sendEssay()
     submission.testId = m_run.RunTestId;
     submission.answer = m_view.essayText();
     PracticeChannel channel(m_view);
-    return submitAnswer(submission, SubmissionForm::EssayPractice, channel) == SubmissionOutcome::Stored;
+    const std::optional<JournalLink> link = m_runId != 0
+        ? std::optional<JournalLink>(
+              JournalLink{*m_journal, m_runId, {TopicNumber + 1, PracticeClock::allowanceSeconds}})
+        : std::nullopt;
+    return submitAnswer(submission, SubmissionForm::EssayPractice, channel, link ? &*link : nullptr)
+        == SubmissionOutcome::Stored;
 }
 
 void EssayPracticeRun::Quit_Test_Click()
@@ -311,8 +365,11 @@ void EssayPracticeRun::Quit_Test_Click()
     handle([this] {
         m_run.RunEndRequest = QLatin1String(runEnd::test);
         m_view.showConfirmation();
-        if (!m_closed && m_run.RunEndRequest == QLatin1String(runEnd::test))
+        if (!m_closed && m_run.RunEndRequest == QLatin1String(runEnd::test)) {
+            // The student chose to quit: nothing to take up again.
+            endJournalRun();
             close();
+        }
     });
 }
 
@@ -339,6 +396,7 @@ void EssayPracticeRun::HideTimeBtn_Click()
 
 void EssayPracticeRun::End_Test()
 {
+    endJournalRun();
     m_run.EssayPracticeEnded = true;
     close();
 }
@@ -383,6 +441,13 @@ QString unusableEntry(int topicNumber, const QString &entry)
                           "number.\nThe practice ends here; the essays you have sent are kept.")
         .arg(topicNumber)
         .arg(entry);
+}
+
+QString takenUp(int topicNumber)
+{
+    return QStringLiteral("This essay practice stopped before its end the last time. It goes on at topic %1, "
+                          "with the essay you were writing and the time it had left.")
+        .arg(topicNumber);
 }
 
 } // namespace practiceTexts

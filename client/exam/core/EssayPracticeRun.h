@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/TestRunState.h"
+#include "exam/core/AnswerJournal.h"
 #include "exam/core/EssayPracticeView.h"
 #include "exam/core/PracticeClock.h"
 #include "exam/core/QuestionRecord.h"
@@ -39,6 +40,13 @@ public:
     void ShowTimeBtn_Click();
     void HideTimeBtn_Click();
 
+    // Keeps the practice in the answer journal: each essay is written there
+    // before it is sent, and the essay being written is saved every few
+    // seconds. A practice of the same test that stopped before its end is
+    // taken up again where it stopped, with the essay that was being written.
+    void attachJournal(AnswerJournal &journal) { m_journal = &journal; }
+    void saveEssayDraft();
+
     int topicNumber() const { return TopicNumber; }
     int topicTotal() const { return TopicTotal; }
     const PracticeClock &clock() const { return m_clock; }
@@ -56,6 +64,8 @@ private:
     std::optional<QString> fetchTopic(qint16 number);
     void drawTopic(const QString &topicText, qint16 number);
     void leavePractice();
+    void startJournal();
+    void endJournalRun();
     void close();
     // Runs a handler that may open modal windows. A topic's time that runs out
     // meanwhile is acted on once the handler has finished, never in the
@@ -76,6 +86,10 @@ private:
     // Next sends it and ends the practice.
     bool m_timedOut = false;
     bool m_closed = false;
+    AnswerJournal *m_journal = nullptr;
+    qint64 m_runId = 0;
+    // The stopped practice taken up again, until its topic is shown.
+    std::optional<JournalRun> m_takenUp;
 };
 
 // Count_Letter: how many characters of the text equal the letter, both taken
@@ -89,4 +103,5 @@ QString endOfPractice();                                // "End Of Exam ! " ... 
 QString unreadableTopic();                              // a topic reply that cannot be read
 QString keepTryingEssay();                              // after repeated refusals of the essay
 QString unusableEntry(int topicNumber, const QString &entry); // an entry that names no topic number
+QString takenUp(int topicNumber);                       // a stopped practice goes on
 } // namespace practiceTexts

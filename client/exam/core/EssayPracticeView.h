@@ -29,6 +29,8 @@ public:
     virtual void showControl(PracticeControl control, bool visible) = 0;
     virtual void setCaption(const QString &text) = 0;   // `Label1`
     virtual void setClockText(const QString &text) = 0; // `ClockLbl`
+    // Tells a screen reader text at once, whether or not the clock is shown.
+    virtual void announce(const QString &text) = 0;
     // `Clocker`: started, its first tick comes at once and then one a second.
     virtual void setClockRunning(bool running) = 0;
 

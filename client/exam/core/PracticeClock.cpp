@@ -29,6 +29,7 @@ void PracticeClock::Set_Practice_Clock()
 
 PracticeClock::Tick PracticeClock::tick()
 {
+    const TimeWarning warning = timeWarningCrossed(PracticeSecondsLeft, PracticeSecondsLeft - 1);
     --PracticeSecondsLeft;
     if (--PracticeSeconds < 0) {
         PracticeSeconds = 59;
@@ -52,5 +53,13 @@ PracticeClock::Tick PracticeClock::tick()
     const QString label = lastFiveMinutes ? hh + QLatin1Char(':') + mm + QLatin1Char(':') + ss
                                           : hh + QLatin1Char(':') + mm;
     const QString zero = QStringLiteral("00");
-    return {label, lastFiveMinutes, hh == zero && mm == zero && ss == zero};
+    return {label, lastFiveMinutes, hh == zero && mm == zero && ss == zero, warning};
+}
+
+void PracticeClock::resume(int secondsLeft)
+{
+    PracticeHours = static_cast<qint16>(secondsLeft / 3600);
+    PracticeMinutes = static_cast<qint16>(secondsLeft % 3600 / 60);
+    PracticeSeconds = static_cast<qint16>(secondsLeft % 60);
+    PracticeSecondsLeft = static_cast<qint16>(secondsLeft);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exam/core/SectionClock.h"
+
 #include <QString>
 
 // The clock of one essay practice topic. It counts down the ticks it is
@@ -20,6 +22,7 @@ public:
         QString label;        // "hh:mm", or "hh:mm:ss" in the last five minutes
         bool lastFiveMinutes; // the clock must be shown and cannot be hidden
         bool ended;           // the label reads 00:00:00
+        TimeWarning warning;  // five minutes or one minute left was reached
     };
     // One second passes: with the allowance loaded the first tick shows
     // "00:29", 299 seconds before the end "00:04:59", and the 1800th ends it.
@@ -29,6 +32,9 @@ public:
     int minutes() const { return PracticeMinutes; }
     int seconds() const { return PracticeSeconds; }
     int secondsLeft() const { return PracticeSecondsLeft; }
+    // Puts the clock back to what a saved essay had left (a practice taken up
+    // again after it stopped).
+    void resume(int secondsLeft);
 
 private:
     qint16 PracticeHours = 0;

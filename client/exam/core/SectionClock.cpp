@@ -11,10 +11,41 @@ QString twoDigits(int value)
 
 } // namespace
 
+TimeWarning timeWarningCrossed(int secondsBefore, int secondsAfter)
+{
+    constexpr int fiveMinutes = 5 * 60;
+    constexpr int oneMinute = 60;
+    if (secondsBefore > oneMinute && secondsAfter <= oneMinute)
+        return TimeWarning::OneMinute;
+    if (secondsBefore > fiveMinutes && secondsAfter <= fiveMinutes)
+        return TimeWarning::FiveMinutes;
+    return TimeWarning::None;
+}
+
+QString timeWarningText(TimeWarning warning)
+{
+    switch (warning) {
+    case TimeWarning::FiveMinutes:
+        return QStringLiteral("Five minutes left.");
+    case TimeWarning::OneMinute:
+        return QStringLiteral("One minute left.");
+    case TimeWarning::None:
+        break;
+    }
+    return {};
+}
+
 void SectionClock::set(int seconds)
 {
+    m_lastSecondsLeft = seconds;
     m_minutes = (seconds - 1) / 60;
     m_seconds = (seconds - 1) % 60;
+}
+
+void SectionClock::resume(int secondsLeft)
+{
+    m_minutes = secondsLeft / 60;
+    m_seconds = secondsLeft % 60;
 }
 
 SectionClock::Tick SectionClock::tick()
@@ -23,7 +54,10 @@ SectionClock::Tick SectionClock::tick()
         m_seconds = 59;
         --m_minutes;
     }
-    return {label(), m_minutes <= 4, m_minutes == 0 && m_seconds == 0};
+    const int before = m_lastSecondsLeft;
+    m_lastSecondsLeft = secondsLeft();
+    return {label(), m_minutes <= 4, m_minutes == 0 && m_seconds == 0,
+            timeWarningCrossed(before, m_lastSecondsLeft)};
 }
 
 QString SectionClock::label() const

@@ -1,6 +1,7 @@
 #include "exam/core/TestCenterRun.h"
 
 #include "core/Texts.h"
+#include "exam/core/RunResume.h"
 #include "exam/core/TestCatalogue.h"
 
 namespace {
@@ -57,6 +58,67 @@ void TestCenterRun::Open_Test_List(int menuIndex)
 
     m_view.setHubEnabled(true);
     m_view.setLoaderShown(false);
+    // The essay practice's runs are not resumed: their essays are sent from the journal.
+    if (!kind->essay)
+        offerInterruptedRuns(kind->diagnosticFlag);
+}
+
+bool TestCenterRun::offerInterruptedRuns(const QString &diagnosticFlag)
+{
+    if (!m_journal)
+        return false;
+    if (!m_journal->usable()) {
+        if (!std::exchange(m_journalProblemShown, true))
+            m_view.reportProblem(m_journal->problem());
+        return false;
+    }
+    resendPending(*m_journal, m_user.UserId, [this](const QString &path) { return m_view.openUrl(path); });
+    for (const JournalRun &run : m_journal->openRuns(m_user.UserId, JournalRunKind::Test)) {
+        if (run.diagnosticFlag != diagnosticFlag || m_offered.contains(run.id))
+            continue;
+        m_offered.insert(run.id);
+        if (offer(run))
+            return true;
+    }
+    return false;
+}
+
+// The clock of a resumed run is checked against the answers the service
+// stored; without them the run is not offered now, but at the next visit.
+bool TestCenterRun::offer(const JournalRun &run)
+{
+    const std::optional<QList<StoredAnswer>> stored =
+        readStoredAnswers(m_view.openUrl(storedAnswersPath(run.testId, userIdText(m_user))));
+    if (!stored)
+        return false;
+    const ResumePoint point = resumePoint(run, *stored);
+    if (point.finished) {
+        // Every answer is in: only the end page was missed.
+        m_journal->endRun(run.id);
+        return false;
+    }
+    switch (m_view.askResume(resumeTexts::offer(run, point))) {
+    case ResumeChoice::Later:
+        return false;
+    case ResumeChoice::Discard:
+        m_journal->abandonRun(run.id);
+        return false;
+    case ResumeChoice::Resume:
+        break;
+    }
+    m_view.setHubEnabled(false);
+    m_run.RunQuestionList = run.questionList;
+    m_run.RunTestId = run.testId;
+    m_run.RunReviewFlag = false;
+    m_run.RunEndRequest = QLatin1String(runEnd::goOn);
+    m_run.DiagnosticFlag = run.diagnosticFlag;
+    m_run.DatabankFlag.clear();
+    setNextJournalStart({run.testName, run.id, point});
+    Start_GetTest();
+    Open_Test_List(catalogue::kindAfterTest(m_run.DiagnosticFlag));
+    m_view.showEndOfTest();
+    m_view.setHubEnabled(true);
+    return true;
 }
 
 void TestCenterRun::List_Tests(const QString &typeCode)
@@ -124,6 +186,7 @@ void TestCenterRun::begin(bool essay)
             m_view.openEssayPractice();
             Open_Test_List(1);
         } else {
+            setNextJournalStart({*name, 0, std::nullopt});
             Start_GetTest();
             // The lists show the run just taken before the student chooses what comes next.
             Open_Test_List(catalogue::kindAfterTest(m_run.DiagnosticFlag));

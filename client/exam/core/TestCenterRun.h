@@ -2,9 +2,11 @@
 
 #include "core/TestRunState.h"
 #include "core/UserIdentity.h"
+#include "exam/core/AnswerJournal.h"
 #include "exam/core/TestCenterView.h"
 
 #include <QString>
+#include <QSet>
 #include <QStringList>
 
 // The test center of the hub: listing the student's tests of a kind and the
@@ -33,12 +35,25 @@ public:
     // Opens the test window on the prepared run record.
     void Start_GetTest();
 
+    // The answer journal the runs started here keep their answers in. Every
+    // opening of a test list first sends what the journal still holds, then
+    // offers the runs of that kind that stopped before their end.
+    void attachJournal(AnswerJournal &journal) { m_journal = &journal; }
+
 private:
     void begin(bool essay);
+    // Sends the journal's unsent answers and offers interrupted runs; true
+    // when a resumed run has already taken the student through the test.
+    bool offerInterruptedRuns(const QString &diagnosticFlag);
+    bool offer(const JournalRun &run);
     void show(CenterControl control, bool visible) { m_view.showControl(control, visible); }
 
     TestCenterView &m_view;
     TestRunState &m_run;
     const UserIdentity &m_user;
     QStringList m_doneTests;
+    AnswerJournal *m_journal = nullptr;
+    // Runs offered while this center lives: each is offered once per visit.
+    QSet<qint64> m_offered;
+    bool m_journalProblemShown = false;
 };

@@ -24,6 +24,10 @@ enum class CenterControl {
 
 enum class CenterList { List1, List2 };
 
+// The student's answer to the offer of an interrupted run; Later also when
+// the message was closed or left with Escape.
+enum class ResumeChoice { Resume, Discard, Later };
+
 // What the test center's run needs from the hub page it draws on. The
 // window implements it with the hub's and its own controls; tests implement
 // it with a recorder.
@@ -54,6 +58,8 @@ public:
     virtual QString openUrl(const QString &path) = 0;
     // A modal message with the error icon.
     virtual void reportProblem(const QString &text) = 0;
+    // Offers an interrupted run (a modal message with Resume, Discard and Later).
+    virtual ResumeChoice askResume(const QString &text) = 0;
 
     // The modal windows of a run; each returns once its window has closed.
     virtual void openTestWindow() = 0;    // `TestArea`

@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int sectionSeconds = 4500;
-constexpr int essaySeconds = 1800;
 constexpr int initialSetTextBottom = 3000;
 
 QString field(const QStringList &fields, int i)
@@ -117,6 +115,7 @@ void TestRun::Start_Up()
     if (m_run.RunEndRequest == QLatin1String(runEnd::test))
         return;
     if (!reviewing()) {
+        startJournal();
         m_run.BreakPending = false;
         m_run.AlerterContent = QLatin1String(alerter::introPage);
         m_view.setClockRunning(false);
@@ -129,8 +128,75 @@ void TestRun::Start_Up()
         m_view.showControl(TestControl::Caption, true);
     }
     Show_Position();
+    resumeClockAndDraft();
     if (!closing())
         m_view.setClockRunning(true);
+}
+
+void TestRun::attachJournal(AnswerJournal &journal, const JournalStart &start)
+{
+    m_journal = &journal;
+    m_journalStart = start;
+}
+
+// A run gets its journal record when it starts; a resumed one takes up its
+// record and is placed at its first unanswered entry.
+void TestRun::startJournal()
+{
+    if (!m_journal)
+        return;
+    const std::optional<ResumePoint> &resume = m_journalStart.resume;
+    if (m_journalStart.resumeRunId != 0 && resume) {
+        // Placed even when the journal has failed since the offer: the
+        // answered questions must not be asked again.
+        m_w.NextPosition = resume->finished ? entryCount() + 1 : resume->position;
+        m_w.Position = m_w.NextPosition;
+        m_w.SectionOrdinal = resume->sectionOrdinal;
+        m_w.LastSectionLetter = resume->sectionLetter;
+        m_w.EssayCounter = resume->essayCounter;
+        if (m_journal->usable())
+            m_runId = m_journalStart.resumeRunId;
+        return;
+    }
+    if (!m_journal->usable())
+        return;
+    JournalRun record;
+    record.userId = userIdentity().UserId;
+    record.kind = bankRun() ? JournalRunKind::QuestionBank : JournalRunKind::Test;
+    record.testName = m_journalStart.testName;
+    record.testId = m_run.RunTestId;
+    record.questionList = m_run.RunQuestionList;
+    record.diagnosticFlag = m_run.DiagnosticFlag;
+    record.checkpoint = {m_w.NextPosition, m_clock.secondsLeft()};
+    m_runId = m_journal->startRun(record);
+}
+
+// After the display step has loaded the entry's usual clock, a resumed run
+// gets the clock it had left, and an essay its draft.
+void TestRun::resumeClockAndDraft()
+{
+    if (m_journalStart.resumeRunId == 0 || !m_journalStart.resume || closing())
+        return;
+    const ResumePoint point = *std::exchange(m_journalStart.resume, std::nullopt);
+    if (point.finished)
+        return;
+    m_clock.resume(point.secondsLeft);
+    m_view.Set_Clock(point.secondsLeft);
+    if (inEssay() && !point.draft.isEmpty())
+        m_view.restoreEssay(point.draft);
+}
+
+void TestRun::saveEssayDraft()
+{
+    if (m_runId == 0 || reviewing() || closing() || !inEssay())
+        return;
+    m_journal->saveDraft(m_runId, m_w.NextPosition, m_view.essayText(), m_clock.secondsLeft());
+}
+
+void TestRun::endJournalRun()
+{
+    if (m_runId != 0)
+        m_journal->endRun(std::exchange(m_runId, 0));
 }
 
 // The page alert between the clock's stop and start. The clock's label comes
@@ -231,11 +297,11 @@ void TestRun::changeSection(const QString &letter)
     if (!reviewing()) {
         if (!m_w.LastSectionLetter.isEmpty()) {
             announceBreak();
-            loadClock(sectionSeconds);
+            loadClock(sectionAllowance);
         } else if (letter != QLatin1String("a") && m_run.DatabankTimeLimit == 0) {
             // The first section of a run that does not open with an essay
             // would otherwise start with an unloaded clock.
-            loadClock(sectionSeconds);
+            loadClock(sectionAllowance);
         }
         m_w.LastSectionLetter = letter;
         m_w.SectionOrdinal = 1;
@@ -412,11 +478,11 @@ void TestRun::showEssay()
     if (!reviewing() && (m_w.EssayCounter == 1 || m_w.EssayCounter == 2)) {
         m_run.AlerterContent = m_w.EssayCounter == 1 ? QStringLiteral("html:awa1") : QStringLiteral("html:awa2");
         alertDisplay();
-        loadClock(essaySeconds);
+        loadClock(essayAllowance);
     }
     ++m_w.EssayCounter;
     if (m_w.Position <= 2 && !reviewing())
-        loadClock(essaySeconds);
+        loadClock(essayAllowance);
     m_w.PassageMode = false;
     m_view.showBanner(Banner::Essay);
     m_run.CurrentSection = QStringLiteral("A");
@@ -571,16 +637,18 @@ namespace {
 class ViewChannel final : public SubmissionChannel
 {
 public:
-    explicit ViewChannel(TestRunView &view)
+    ViewChannel(TestRunView &view, bool journaled)
         : m_view(view)
+        , m_journaled(journaled)
     {
     }
     QString sendRequest(const QString &path) override { return m_view.openUrl(service::baseUrl() + path); }
     void reportNotStored(bool noReply) override { m_view.reportAnswerNotStored(noReply); }
-    bool keepTrying() override { return m_view.keepTryingToStoreAnswer(); }
+    bool keepTrying() override { return m_view.keepTryingToStoreAnswer(m_journaled); }
 
 private:
     TestRunView &m_view;
+    bool m_journaled;
 };
 
 } // namespace
@@ -608,10 +676,15 @@ void TestRun::Confirm_Answer()
     const AnswerSubmission submission{userIdentity().UserId, m_current.QuestionId, m_run.RunTestId,
                                       m_current.AnswerSeconds, m_current.CorrectChoice, m_current.Verdict,
                                       m_current.Answer, m_current.ChangeCode, m_run.DatabankFlag};
-    ViewChannel channel(m_view);
-    if (submitAnswer(submission, SubmissionForm::Test, channel) == SubmissionOutcome::GivenUp) {
-        // The student chose to stop: the run ends here, without this answer
-        // (the question to stop said so). Answers stored before stay stored.
+    ViewChannel channel(m_view, m_runId != 0);
+    const std::optional<JournalLink> link = m_runId != 0
+        ? std::optional<JournalLink>(JournalLink{*m_journal, m_runId, {m_w.NextPosition + 1, m_clock.secondsLeft()}})
+        : std::nullopt;
+    if (submitAnswer(submission, SubmissionForm::Test, channel, link ? &*link : nullptr)
+        == SubmissionOutcome::GivenUp) {
+        // The student chose to stop. A journaled answer waits in the journal
+        // and the run can be resumed; without a journal the run ends without
+        // it (the question to stop said so). Answers stored before stay stored.
         leaveRun({});
         return;
     }
@@ -643,6 +716,8 @@ void TestRun::Clock_Tick()
         return;
     const SectionClock::Tick tick = m_clock.tick();
     m_view.setClockText(tick.label);
+    if (tick.warning != TimeWarning::None)
+        m_view.announce(timeWarningText(tick.warning));
     if (tick.lastFiveMinutes) {
         m_view.showControl(TestControl::ShowTime, false);
         m_view.showControl(TestControl::HideTime, false);
@@ -672,6 +747,20 @@ void TestRun::HideTime_Click()
     m_view.showControl(TestControl::HideTime, false);
     m_view.showControl(TestControl::ShowTime, true);
     m_view.showControl(TestControl::Clock, false);
+}
+
+void TestRun::timeKey()
+{
+    if (m_view.controlShown(TestControl::HideTime))
+        HideTime_Click();
+    else if (m_view.controlShown(TestControl::ShowTime))
+        ShowTime_Click();
+}
+
+void TestRun::nextKey()
+{
+    if (m_view.controlShown(TestControl::Next))
+        Next_Click();
 }
 
 // At 00:00 an essay is sent as it stands, and a question section ends
@@ -760,6 +849,8 @@ void TestRun::Quit_Test()
         m_view.showMessageAlert();
         m_w.RunFinished = true;
     }
+    // The run reached its end or the student quit it: nothing to resume.
+    endJournalRun();
     m_run.RunEndRequest = QLatin1String(runEnd::closing);
     m_view.closeWindow();
 }
@@ -769,7 +860,10 @@ void TestRun::Quit_Section()
     m_w.NextPosition = questionList::nextSectionPosition(m_run.RunQuestionList, m_w.NextPosition,
                                                          m_run.CurrentSection);
     announceBreak();
-    loadClock(m_run.DatabankTimeLimit != 0 ? m_run.DatabankTimeLimit : sectionSeconds);
+    loadClock(m_run.DatabankTimeLimit != 0 ? m_run.DatabankTimeLimit : sectionAllowance);
+    // A quit section is over: a resumed run goes on after it.
+    if (m_runId != 0)
+        m_journal->checkpoint(m_runId, {m_w.NextPosition, m_clock.secondsLeft()});
     if (m_run.CurrentSection != QLatin1String("A"))
         m_w.LastSectionLetter = field(questionList::entryFields(m_run.RunQuestionList, m_w.NextPosition), 0);
     if (m_w.SectionOrdinal != 0)
@@ -794,6 +888,9 @@ void TestRun::leaveRun(const QString &why)
 
 void TestRun::Form_Unload()
 {
+    // Question-bank sets are not resumed; their answers stay journaled until sent.
+    if (bankRun())
+        endJournalRun();
     m_run.DatabankTimeLimit = 0;
     // A break left pending would make the next window's first page alert
     // (the essay practice's introduction) count down and close by itself.

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "core/TestRunState.h"
+#include "exam/core/AnswerJournal.h"
 #include "exam/core/PassageSet.h"
 #include "exam/core/QuestionRecord.h"
+#include "exam/core/RunResume.h"
 #include "exam/core/SectionClock.h"
 #include "exam/core/TestRunView.h"
 #include "render/ChoiceLayout.h"
@@ -62,6 +64,14 @@ public:
 
     const TestWindowState &window() const { return m_w; }
 
+    // Keeps the run in the answer journal: every answer is written there
+    // before it is sent, with where the run stands, and a run started with a
+    // resume point goes on there. Without it answers are only sent.
+    void attachJournal(AnswerJournal &journal, const JournalStart &start);
+    qint64 journalRunId() const { return m_runId; }
+    // Saves the essay being written, with its clock (called every few seconds).
+    void saveEssayDraft();
+
     // Opening: sets the window state up from the run record.
     void Form_Load();
     // The start-up step shortly after opening: the start page, then the first entry.
@@ -87,6 +97,11 @@ public:
     void Quit_Section_Click();
     void ShowTime_Click();
     void HideTime_Click();
+    // The keyboard's ways to the buttons: the time key acts as whichever of
+    // Show Time and Hide Time is showing (neither in the last five minutes),
+    // and Enter as Next while Next is showing.
+    void timeKey();
+    void nextKey();
 
     // Confirm_Answer: records the answer on screen, sends it and shows the
     // next entry; nothing in review.
@@ -141,6 +156,9 @@ private:
     void leaveRun(const QString &why);
     void loadClock(int seconds);
     void showEssay();
+    void startJournal();
+    void resumeClockAndDraft();
+    void endJournalRun();
     bool inEssay() const { return m_run.CurrentSection.startsWith(QLatin1Char('A')); }
 
     TestRunView &m_view;
@@ -150,4 +168,7 @@ private:
     TestWindowState m_w;
     SectionClock m_clock;
     int m_timeUpHolds = 0;
+    AnswerJournal *m_journal = nullptr;
+    JournalStart m_journalStart;
+    qint64 m_runId = 0;
 };

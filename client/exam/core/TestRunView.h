@@ -68,6 +68,8 @@ public:
     virtual QString essayText() const = 0;
     virtual void clearEssay() = 0;
     virtual void showStoredEssay(const QString &essay) = 0;
+    // A resumed run puts back the essay being written, still editable.
+    virtual void restoreEssay(const QString &essay) = 0;
     // Moves the keyboard focus into the essay box shortly (`awafocus`).
     virtual void focusEssaySoon() = 0;
     // The question surface takes no clicks while an answer is being sent.
@@ -86,8 +88,8 @@ public:
     // "Cannot Connect to the server !" when no reply came at all.
     virtual void reportAnswerNotStored(bool noReply) = 0;
     // Asked after repeated refusals: true to keep trying to store the answer,
-    // false to leave the run without it.
-    virtual bool keepTryingToStoreAnswer() = 0;
+    // false to leave the run (without it, or with it kept in the journal).
+    virtual bool keepTryingToStoreAnswer(bool journaled) = 0;
     // A question request failed: shows text with Retry and Abort (an error
     // when no reply came, a warning for unreadable replies); true for Retry.
     virtual bool askRetryOrLeave(retry::Trouble trouble, const QString &text) = 0;
@@ -99,6 +101,9 @@ public:
     virtual void Set_Clock(int seconds) = 0;
     virtual void setClockRunning(bool running) = 0;
     virtual void setClockText(const QString &text) = 0;
+    // Tells a screen reader text at once, whatever the student is doing and
+    // whether or not the clock is shown.
+    virtual void announce(const QString &text) = 0;
     // The timer that counts the seconds spent on the question on screen.
     virtual void setQuestionTimerRunning(bool running) = 0;
 

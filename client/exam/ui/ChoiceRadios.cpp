@@ -1,5 +1,6 @@
 #include "exam/ui/ChoiceRadios.h"
 
+#include "ui/Accessibility.h"
 #include "ui/ClickLabel.h"
 #include "ui/Twips.h"
 
@@ -42,11 +43,16 @@ void ChoiceRadios::create(const render::ChoiceLayout &choices, QWidget *surface,
                          twips::toPixels(radio->height));
         box->setEnabled(radio->enabled);
         box->setCursor(Qt::PointingHandCursor);
+        // Named by the letter whose key picks the same choice.
+        box->setAccessibleName(QStringLiteral("Choice %1").arg(QChar(u'A' + radio->choice - 1)));
         const int choice = radio->choice;
         connect(box, &ClickLabel::Click, this, [clicked, choice] { clicked(choice); });
         box->show();
         m_radios.push_back(box);
     }
+    // New radios join the Tab chain at its end; they belong where they stand.
+    if (!m_radios.empty())
+        accessibility::orderTabs(surface->window());
 }
 
 void ChoiceRadios::showPictures(const std::vector<render::RadioPicture> &pictures)

@@ -41,6 +41,9 @@ EssayBox::EssayBox(QWidget *parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Tab leaves the box for the buttons beside and below it; otherwise a
+    // student without a mouse could never reach Next from an essay.
+    setTabChangesFocus(true);
     QFont font(QStringLiteral("Verdana"));
     font.setPointSizeF(9.75);
     setFont(font);

@@ -4,7 +4,9 @@
 #include "core/ProgramTimer.h"
 #include "core/ServiceAddress.h"
 #include "core/TestRunState.h"
+#include "exam/core/AnswerJournal.h"
 #include "exam/core/QuestionRecord.h"
+#include "exam/core/RunResume.h"
 #include "exam/ui/EssayBox.h"
 #include "exam/ui/EssayFrame.h"
 #include "exam/ui/TestAlerts.h"
@@ -15,11 +17,13 @@
 #include "ui/Messages.h"
 #include "ui/Palette.h"
 #include "ui/PictureBox.h"
+#include "ui/ScreenReaderNotice.h"
 #include "ui/Stage.h"
 #include "ui/Twips.h"
 
 #include <QLabel>
 #include <QMovie>
+#include <QTextCursor>
 #include <QUrl>
 
 #include <algorithm>
@@ -90,6 +94,9 @@ Show_AWA::Show_AWA(QWidget *parent)
                                                      "QLabel#Label4 { color: @brand; }")));
     EssayPracticeView &view = *this;
     m_run = std::make_unique<EssayPracticeRun>(view, testRunState(), currentQuestion());
+    // Essays are journaled before they are sent; a review sends nothing.
+    if (!testRunState().RunReviewFlag)
+        m_run->attachJournal(processJournal());
     createControls();
 
     stage::fillScreen(this);
@@ -122,6 +129,8 @@ void Show_AWA::createControls()
 
     ClockLbl = controls::make<QLabel>(m_stage, layout::ClockLbl);
     ClockLbl->hide();
+    m_timeNotice = new ScreenReaderNotice(m_stage);
+    m_timeNotice->setObjectName(QStringLiteral("TimeNotice"));
     auto *Image2 = controls::make<QLabel>(m_stage, layout::Image2);
     Image2->setPixmap(QPixmap(programFolder::file(QStringLiteral("img/stopwatch.gif"))));
     Label1 = controls::label(m_stage, layout::Label1, QStringLiteral("Question 1 of 45"));
@@ -163,6 +172,10 @@ void Show_AWA::createButtons()
 
 void Show_AWA::createTimers()
 {
+    m_essaySaver = new ProgramTimer(this);
+    m_essaySaver->setInterval(essaySaveIntervalMs);
+    connect(m_essaySaver, &ProgramTimer::Timer, this, [this] { m_run->saveEssayDraft(); });
+    m_essaySaver->setEnabled(!testRunState().RunReviewFlag);
     Timer1 = new ProgramTimer(this);
     Timer1->setInterval(startUpDelayMs);
     connect(Timer1, &ProgramTimer::Timer, this, [this] {
@@ -187,6 +200,7 @@ void Show_AWA::done(int result)
 {
     Timer1->setEnabled(false);
     Clocker->setEnabled(false);
+    m_essaySaver->setEnabled(false);
     QDialog::done(result);
 }
 
@@ -236,6 +250,11 @@ void Show_AWA::setClockText(const QString &text)
     ClockLbl->setText(text);
 }
 
+void Show_AWA::announce(const QString &text)
+{
+    m_timeNotice->announce(text);
+}
+
 void Show_AWA::setClockRunning(bool running)
 {
     if (running)
@@ -260,6 +279,8 @@ QString Show_AWA::essayText() const
 void Show_AWA::setEssayText(const QString &text)
 {
     AWA->essayBox()->setPlainText(text);
+    // An essay put back after a stop is written on from its end.
+    AWA->essayBox()->moveCursor(QTextCursor::End);
 }
 
 void Show_AWA::setEssayReadOnly(bool readOnly)

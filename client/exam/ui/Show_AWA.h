@@ -14,6 +14,7 @@ class PictureBox;
 class ProgramTimer;
 class QLabel;
 class QMovie;
+class ScreenReaderNotice;
 
 // The essay practice window: walks the essay topics of the run list with a
 // thirty-minute clock per topic and sends each essay, or shows the stored
@@ -54,6 +55,7 @@ private:
     void showControl(PracticeControl control, bool visible) override;
     void setCaption(const QString &text) override;
     void setClockText(const QString &text) override;
+    void announce(const QString &text) override;
     void setClockRunning(bool running) override;
     void showTopic(const render::TextLayout &topic) override;
     QString essayText() const override;
@@ -82,7 +84,10 @@ private:
     QLabel *Loading = nullptr;
     QMovie *m_loadingMovie = nullptr;
     QLabel *ClockLbl = nullptr;
+    ScreenReaderNotice *m_timeNotice = nullptr;
     QLabel *Label1 = nullptr;
     ProgramTimer *Timer1 = nullptr;
     ProgramTimer *Clocker = nullptr;
+    // Saves the essay being written to the answer journal every few seconds.
+    ProgramTimer *m_essaySaver = nullptr;
 };

@@ -180,14 +180,19 @@ void showTestAlert(TestAlert alert, QWidget *parent)
     switch (alert) {
     case TestAlert::PageAlert:
         showPageAlert(parent);
-        return;
+        break;
     case TestAlert::Message:
         showMessageAlert(parent);
-        return;
+        break;
     case TestAlert::Confirmation:
         showConfirmation(parent);
-        return;
+        break;
     }
+    // The alerts are frameless tool windows, and not every window manager
+    // hands the keyboard back to the window under them when they close;
+    // without this a student without a mouse would be left with no focus.
+    if (parent && parent->isVisible())
+        parent->activateWindow();
 }
 
 TestAlertShower setTestAlertShower(TestAlertShower shower)

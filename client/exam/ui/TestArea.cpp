@@ -7,6 +7,7 @@
 #include "core/UserSettings.h"
 #include "exam/core/AnswerSubmission.h"
 #include "exam/core/AnswerTracking.h"
+#include "exam/core/RunResume.h"
 #include "exam/ui/ChoiceRadios.h"
 #include "exam/ui/EssayBox.h"
 #include "exam/ui/EssayFrame.h"
@@ -20,6 +21,7 @@
 #include "ui/Messages.h"
 #include "ui/Palette.h"
 #include "ui/PictureBox.h"
+#include "ui/ScreenReaderNotice.h"
 #include "ui/ScrollingForm.h"
 #include "ui/Stage.h"
 #include "ui/Twips.h"
@@ -31,6 +33,8 @@
 #include <QMouseEvent>
 #include <QMovie>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QTextCursor>
 #include <QUrl>
 
 namespace layout = testAreaLayout;
@@ -100,6 +104,9 @@ TestArea::TestArea(QWidget *parent)
     TestRunView &view = *this;
     m_run = std::make_unique<TestRun>(view, testRunState(), currentQuestion(),
                                       TestDrawing{m_questionPictures, render::radioWidthTwips(interfacePictures)});
+    // Every run keeps its answers in the journal; a review sends nothing.
+    if (!testRunState().RunReviewFlag)
+        m_run->attachJournal(processJournal(), takeNextJournalStart());
     m_radios = new ChoiceRadios(programFolder::file(QStringLiteral("img")), this);
     createControls();
     Form_Load();
@@ -153,6 +160,10 @@ void TestArea::createControls()
         Clocker->setInterval(1000);
         m_run->Clock_Tick();
     });
+    m_essaySaver = new ProgramTimer(this);
+    m_essaySaver->setInterval(essaySaveIntervalMs);
+    connect(m_essaySaver, &ProgramTimer::Timer, this, [this] { m_run->saveEssayDraft(); });
+    m_essaySaver->setEnabled(!testRunState().RunReviewFlag);
     awafocus = new ProgramTimer(this);
     awafocus->setInterval(100);
     awafocus->setSingleShot(true);
@@ -191,6 +202,8 @@ void TestArea::createStatusControls()
     Image2->setPixmap(QPixmap(programFolder::file(QStringLiteral("img/stopwatch.gif"))));
     ClockLbl = new QLabel(m_stage);
     twips::place(ClockLbl, layout::ClockLbl);
+    m_timeNotice = new ScreenReaderNotice(m_stage);
+    m_timeNotice->setObjectName(QStringLiteral("TimeNotice"));
     Label1 = new QLabel(m_stage);
     twips::place(Label1, layout::Label1);
     Label1->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -209,6 +222,11 @@ void TestArea::createStatusControls()
     Text2 = new QLineEdit(m_stage);
     twips::place(Text2, layout::Text2);
     Text2->installEventFilter(this);
+    // The focus rests here after each question, so a screen reader reads
+    // the keys out whenever a question is drawn.
+    Text2->setAccessibleName(QStringLiteral("Answer: keys A to E or 1 to 5 choose, Enter goes to the next question, "
+                                            "%1 shows or hides the time")
+                                 .arg(timeKey().toString(QKeySequence::NativeText)));
 
     for (QWidget *control : {static_cast<QWidget *>(Loading), static_cast<QWidget *>(sub_title),
                              static_cast<QWidget *>(Image2), static_cast<QWidget *>(ClockLbl),
@@ -282,6 +300,11 @@ void TestArea::createButtons()
     disabledTime->setPixmap(QPixmap(programFolder::file(QStringLiteral("img/btn/show_time_disabled.gif"))));
     disabledTime->hide();
     register_(disabledTime);
+    // One key for both time buttons; screen readers tell it with either.
+    auto *timeShortcut = new QShortcut(timeKey(), this);
+    connect(timeShortcut, &QShortcut::activated, this, [this] { m_run->timeKey(); });
+    for (const char *name : {"ShowTimeBtn", "HideTimeBtn"})
+        control(QLatin1String(name))->setAccessibleDescription(timeKey().toString(QKeySequence::NativeText));
     QWidget *explanation = bottomButton(layout::CmdExp);
     explanation->hide();
     connectClick(explanation, this, [this] { CmdExp_Click(); });
@@ -292,6 +315,11 @@ void TestArea::createButtons()
     QWidget *next = bottomButton(layout::CmdNext);
     next->hide();
     connectClick(next, this, [this] { m_run->Next_Click(); });
+}
+
+QKeySequence TestArea::timeKey()
+{
+    return QKeySequence(Qt::CTRL | Qt::Key_T);
 }
 
 void TestArea::Form_Load()
@@ -314,6 +342,7 @@ void TestArea::done(int result)
     Q_Timer->setEnabled(false);
     Clocker->setEnabled(false);
     awafocus->setEnabled(false);
+    m_essaySaver->setEnabled(false);
     QDialog::done(result);
 }
 
@@ -329,8 +358,14 @@ bool TestArea::eventFilter(QObject *watched, QEvent *event)
             m_run->Picture2_MouseUp(twipsOf(release->position().x()), twipsOf(release->position().y()));
     } else if (watched == Text2 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return QDialog::eventFilter(watched, event);
         if (const int choice = choiceForKey(key->key(), key->text())) {
             m_run->choiceKey(choice);
+            return true;
+        }
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            m_run->nextKey();
             return true;
         }
     }
@@ -602,10 +637,17 @@ void TestArea::reportAnswerNotStored(bool noReply)
         showMessage(texts::cannotConnect, QMessageBox::Critical);
 }
 
-bool TestArea::keepTryingToStoreAnswer()
+bool TestArea::keepTryingToStoreAnswer(bool journaled)
 {
-    return showMessage(submissionTexts::askKeepTrying(), QMessageBox::Warning, QMessageBox::Retry | QMessageBox::Abort)
-           != QMessageBox::Abort;
+    const QString text = journaled ? submissionTexts::askKeepTryingJournaled() : submissionTexts::askKeepTrying();
+    return showMessage(text, QMessageBox::Warning, QMessageBox::Retry | QMessageBox::Abort) != QMessageBox::Abort;
+}
+
+void TestArea::restoreEssay(const QString &essay)
+{
+    Text1->setReadOnly(false);
+    Text1->setPlainText(essay);
+    Text1->moveCursor(QTextCursor::End);
 }
 
 void TestArea::Set_Clock(int)
@@ -621,6 +663,11 @@ void TestArea::setClockRunning(bool running)
 void TestArea::setClockText(const QString &text)
 {
     ClockLbl->setText(text);
+}
+
+void TestArea::announce(const QString &text)
+{
+    m_timeNotice->announce(text);
 }
 
 void TestArea::setQuestionTimerRunning(bool running)

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QKeySequence>
 
 #include <functional>
 #include <memory>
@@ -22,6 +23,7 @@ class QLabel;
 class QLineEdit;
 class QMovie;
 class QScrollBar;
+class ScreenReaderNotice;
 class ScrollingForm;
 
 namespace render {
@@ -49,6 +51,10 @@ public:
     void Show_Position() { m_run->Show_Position(); }
     void Quit_Section() { m_run->Quit_Section(); }
     void Quit_Test() { m_run->Quit_Test(); }
+
+    // The key that shows or hides the clock. Ctrl+T: a plain letter would be
+    // a choice key or typed into the essay, and Ctrl+T means nothing to either.
+    static QKeySequence timeKey();
 
     // The control of a name from the window's table ("CmdNext", "Label1").
     QWidget *control(const QString &name) const;
@@ -96,7 +102,8 @@ private:
     void focusEssaySoon() override;
     void setQuestionAreaEnabled(bool enabled) override;
     void reportAnswerNotStored(bool noReply) override;
-    bool keepTryingToStoreAnswer() override;
+    bool keepTryingToStoreAnswer(bool journaled) override;
+    void restoreEssay(const QString &essay) override;
     void showPageAlert() override;
     void showMessageAlert() override;
     void showConfirmation() override;
@@ -106,6 +113,7 @@ private:
     void Set_Clock(int seconds) override;
     void setClockRunning(bool running) override;
     void setClockText(const QString &text) override;
+    void announce(const QString &text) override;
     void setQuestionTimerRunning(bool running) override;
     void announceReviewEnd() override;
     void closeWindow() override;
@@ -134,6 +142,7 @@ private:
     QMovie *m_loadingMovie = nullptr;
     QLabel *sub_title = nullptr;
     QLabel *ClockLbl = nullptr;
+    ScreenReaderNotice *m_timeNotice = nullptr;
     QLabel *Label1 = nullptr;
     QLabel *show_q_num = nullptr;
     QLineEdit *Text2 = nullptr;
@@ -154,5 +163,7 @@ private:
     ProgramTimer *Q_Timer = nullptr;
     ProgramTimer *Clocker = nullptr;
     ProgramTimer *awafocus = nullptr;
+    // Saves the essay being written to the answer journal every few seconds.
+    ProgramTimer *m_essaySaver = nullptr;
     int m_passageStepTwips = 3;
 };

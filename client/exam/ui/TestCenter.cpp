@@ -3,6 +3,7 @@
 #include "core/ProgramFolder.h"
 #include "core/TestRunState.h"
 #include "core/UserIdentity.h"
+#include "exam/core/RunResume.h"
 #include "exam/ui/Show_Alert3.h"
 #include "exam/ui/TestArea.h"
 #include "shell/core/HubCenters.h"
@@ -121,6 +122,7 @@ TestCenter::TestCenter(MainInfo &hub)
 {
     setObjectName(QStringLiteral("TestCenter"));
     createControls();
+    m_run.attachJournal(processJournal());
 }
 
 void TestCenter::setEssayPracticeOpener(WindowOpener opener)
@@ -266,6 +268,23 @@ QString TestCenter::openUrl(const QString &path)
 void TestCenter::reportProblem(const QString &text)
 {
     showMessage(text, QMessageBox::Critical);
+}
+
+ResumeChoice TestCenter::askResume(const QString &text)
+{
+    // Cancel is the box's escape button, so Escape and the close mark decide later.
+    const ButtonTexts words{{QMessageBox::Open, QLatin1String(resumeTexts::resumeButton)},
+                            {QMessageBox::Discard, QLatin1String(resumeTexts::discardButton)},
+                            {QMessageBox::Cancel, QLatin1String(resumeTexts::laterButton)}};
+    switch (showMessage(text, QMessageBox::Question, QMessageBox::Open | QMessageBox::Discard | QMessageBox::Cancel,
+                        {}, words)) {
+    case QMessageBox::Open:
+        return ResumeChoice::Resume;
+    case QMessageBox::Discard:
+        return ResumeChoice::Discard;
+    default:
+        return ResumeChoice::Later;
+    }
 }
 
 void TestCenter::openTestWindow()

@@ -73,6 +73,7 @@ private:
     std::optional<QString> selectedTest() const override;
     QString openUrl(const QString &path) override;
     void reportProblem(const QString &text) override;
+    ResumeChoice askResume(const QString &text) override;
     void openTestWindow() override;
     void openEssayPractice() override;
     void showEndOfTest() override;

@@ -78,11 +78,14 @@ void Comparions::createControls()
     Image2 = controls::make<QLabel>(this, Image2Place);
     Image3 = controls::make<QLabel>(this, Image3Place);
     correct_sol = controls::make<QLabel>(this, correct_solPlace);
+    // The signs are pictures: ">", "<", "=", "?" from the top.
+    static const char *const signNames[4] = {"Greater than", "Less than", "Equal", "Cannot be determined"};
     for (int index = 0; index < 4; ++index) {
         const QByteArray name = hub::elementName(QStringLiteral("pic1"), index).toLatin1();
         auto *sign = controls::make<ClickLabel>(
             this, twips::Place{name.constData(), signLeft, signTop + index * signStep, signSize, signSize});
         sign->setCursor(Qt::PointingHandCursor);
+        sign->setAccessibleName(QLatin1String(signNames[index]));
         connect(sign, &ClickLabel::Click, this, [this, index] { m_run.pic1_Click(index); });
         pic1[index] = sign;
     }

@@ -92,6 +92,8 @@ void Matchup::createControls()
         auto *label = controls::make<ClickLabel>(
             this, twips::Place{name.constData(), place.left(), place.top(), place.width(), place.height()});
         label->setCursor(Qt::PointingHandCursor);
+        // The cards show pictures; a screen reader can at least tell them apart.
+        label->setAccessibleName(QStringLiteral("Card %1").arg(card + 1));
         connect(label, &ClickLabel::Click, this, [this, card] { m_run.Card1_Click(card); });
         Card1[card] = label;
     }

@@ -42,6 +42,13 @@ void StatisticsCenterRun::Info3_Click(int index)
     m_view.setLoaderShown(false);
 }
 
+void StatisticsCenterRun::ShowProgressBtn_Click()
+{
+    m_view.setHubEnabled(false);
+    m_view.openProgress();
+    m_view.setHubEnabled(true);
+}
+
 void StatisticsCenterRun::ShowStatBtn_Click()
 {
     m_view.setHubEnabled(false);

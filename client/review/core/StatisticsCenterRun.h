@@ -19,6 +19,8 @@ public:
     void Info3_Click(int index);
     // `ShowStatBtn`.
     void ShowStatBtn_Click();
+    // The progress over every finished test, whatever is selected.
+    void ShowProgressBtn_Click();
 
     // The header texts of the two frames.
     static QString reviewHeadText();

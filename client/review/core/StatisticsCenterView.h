@@ -6,7 +6,7 @@
 // The statistics center's two frames on the hub's page.
 enum class StatisticsFrame {
     Frame1, // review: `List3` and its Begin `Show_Recview_Win`
-    Frame2, // statistics: `List4` and its Begin `ShowStatBtn`
+    Frame2, // statistics: `List4`, its Begin `ShowStatBtn` and `ShowProgressBtn`
 };
 
 // What the statistics center's run needs from the hub page it draws on. The
@@ -46,4 +46,5 @@ public:
     // The modal windows the statistics Begin opens; each returns once closed.
     virtual void openReport() = 0;     // `Show_Review`
     virtual void openBankReview() = 0; // `Show_Many_Review`
+    virtual void openProgress() = 0;   // `Show_Progress`
 };

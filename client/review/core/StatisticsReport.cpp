@@ -11,12 +11,6 @@ const QString verbalSection = QStringLiteral("verbal");
 const QString essaySection = QStringLiteral("awa");
 const QString noTime = QStringLiteral("00:00");
 
-// part ÷ whole × 100 as a whole number, halves away from zero.
-int percent(int part, int whole)
-{
-    return (200 * part + whole) / (2 * whole);
-}
-
 QString percentText(int value)
 {
     return QString::number(value) + QStringLiteral("%");
@@ -90,6 +84,11 @@ void addTo(int &count, int &correct, int &seconds, const ReviewRecord &record)
 }
 
 } // namespace
+
+int percent(int part, int whole)
+{
+    return (200 * part + whole) / (2 * whole);
+}
 
 ReviewTallies tallyRecords(const QList<ReviewRecord> &records)
 {

@@ -68,6 +68,9 @@ struct QuestionList {
 // (so an empty type is in every list) and whose section is not "awa".
 QuestionList questionList(const QList<ReviewRecord> &records, const QString &typeList);
 
+// part ÷ whole × 100 as a whole number, halves away from zero; whole > 0.
+int percent(int part, int whole);
+
 // Whole seconds as minutes:seconds, each part at least two digits; a
 // negative count shows as 00:00.
 QString Convert_Seconds_To_Time(int seconds);

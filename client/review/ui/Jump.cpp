@@ -34,6 +34,7 @@ Jump::Jump(review::JumpList list, QWidget *parent)
     resize(twips::toPixels(windowWidth), twips::toPixels(height));
     // The list fills the window's inside.
     ListView1 = questionListView::make(this, {"ListView1", 0, 0, windowWidth, height}, columns);
+    ListView1->setAccessibleName(QStringLiteral("Questions"));
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1_DblClick(); });
     Form_Load();
 }

@@ -72,6 +72,7 @@ void Show_Many_Review::createControls()
     connectClick(VelImgBoutton2, this, [this] { reject(); });
 
     ListView1 = questionListView::make(this, ListView1Place, columns);
+    ListView1->setAccessibleName(QStringLiteral("Finished tests"));
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1_DblClick(); });
 }
 

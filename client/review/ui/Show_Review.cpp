@@ -142,6 +142,7 @@ void Show_Review::createControls()
     STATS->hide();
     createScores(STATS);
     ListView1 = questionListView::make(STATS, ListView1Place, columns);
+    ListView1->setAccessibleName(QStringLiteral("Questions"));
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1_DblClick(); });
     controls::label(STATS, Label19Place, QStringLiteral("Double  Click To Go To Question"));
     createTypeTable(STATS);
@@ -211,6 +212,7 @@ void Show_Review::createChart(QWidget *stats)
     MSChart1 = new QChartView(chart, stats);
     twips::place(MSChart1, MSChart1Place);
     MSChart1->setRenderHint(QPainter::Antialiasing);
+    MSChart1->setAccessibleName(QStringLiteral("Wrong and correct answers"));
     MSChart1->setBackgroundBrush(Qt::white);
 }
 

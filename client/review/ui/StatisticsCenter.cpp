@@ -3,6 +3,7 @@
 #include "core/TestRunState.h"
 #include "exam/ui/TestCenter.h"
 #include "review/ui/ReviewLaunchers.h"
+#include "review/ui/Show_Progress.h"
 #include "review/ui/Show_Review.h"
 #include "shell/ui/MainInfo.h"
 #include "shell/ui/PageArea.h"
@@ -23,6 +24,7 @@ constexpr twips::Place List3Place{"List3", 0, 0, 6600, 3240};
 constexpr twips::Place List4Place{"List4", 0, 0, 6600, 3240};
 constexpr twips::Place Show_Recview_WinPlace{"Show_Recview_Win", 0, 3360, 1800, 450};
 constexpr twips::Place ShowStatBtnPlace{"ShowStatBtn", 0, 3360, 1800, 450};
+constexpr twips::Place ShowProgressBtnPlace{"ShowProgressBtn", 1980, 3360, 1800, 450};
 
 void openShowReview(QWidget *hub)
 {
@@ -83,6 +85,10 @@ void StatisticsCenter::createControls()
     List4->setSelectionMode(QAbstractItemView::ExtendedSelection);
     QWidget *ShowStatBtn = createKeyedImageButton(Frame2, ShowStatBtnPlace, QStringLiteral("begin"), "Begin");
     connectClick(ShowStatBtn, this, [this] { ShowStatBtn_Click(); });
+    const QByteArray progressCaption = ScoreProgressRun::openerCaption().toUtf8();
+    QWidget *ShowProgressBtn =
+        createKeyedImageButton(Frame2, ShowProgressBtnPlace, QStringLiteral("progress"), progressCaption.constData());
+    connectClick(ShowProgressBtn, this, [this] { ShowProgressBtn_Click(); });
 
     // The hub hides them with the rest of the page on every reset.
     m_hub.placePageControl(Frame1);
@@ -182,4 +188,9 @@ void StatisticsCenter::openBankReview()
 {
     if (const hub::WindowOpener *opener = hub::windowOpener(hub::HubWindow::Show_Many_Review))
         (*opener)(m_hub);
+}
+
+void StatisticsCenter::openProgress()
+{
+    Show_Progress::open(&m_hub);
 }

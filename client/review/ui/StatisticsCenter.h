@@ -11,7 +11,8 @@ class QListWidget;
 
 // The statistics center's page on the hub: the review frame `Frame1` with
 // the finished tests (`List3`) and their Begin `Show_Recview_Win`, and the
-// statistics frame `Frame2` with `List4` and `ShowStatBtn`, placed in the
+// statistics frame `Frame2` with `List4`, `ShowStatBtn` and the way to the
+// progress over every finished test `ShowProgressBtn`, placed in the
 // hub's page area. It wires them to StatisticsCenterRun and opens the report
 // and the question-bank review list.
 class StatisticsCenter final : public QObject, private StatisticsCenterView
@@ -24,6 +25,7 @@ public:
 
     void Info3_Click(int index) { m_run.Info3_Click(index); }
     void ShowStatBtn_Click() { m_run.ShowStatBtn_Click(); }
+    void ShowProgressBtn_Click() { m_run.ShowProgressBtn_Click(); }
     void Show_Recview_Win_Click();
 
     // A control of the center by its name ("List3", "ShowStatBtn").
@@ -54,6 +56,7 @@ private:
     void reportProblem(const QString &text) override;
     void openReport() override;
     void openBankReview() override;
+    void openProgress() override;
 
     MainInfo &m_hub;
     ServiceRequest m_request;

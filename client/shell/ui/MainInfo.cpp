@@ -223,7 +223,9 @@ void MainInfo::createPageArea()
 
     studyguide = new ClickLabel(Main_Pic);
     twips::place(studyguide, studyguidePlace);
-    showPicture(studyguide, programFolder::file(QStringLiteral("img/studyguide.gif")), QStringLiteral("Study guide"));
+    const QString studyGuideName = QStringLiteral("Study guide");
+    showPicture(studyguide, programFolder::file(QStringLiteral("img/studyguide.gif")), studyGuideName);
+    studyguide->setAccessibleName(studyGuideName);
     studyguide->setCursor(Qt::PointingHandCursor);
     studyguide->hide();
     register_(studyguide);
@@ -263,7 +265,9 @@ void MainInfo::createLinks()
     auto *Image6 = new ClickLabel(banner);
     Image6->setObjectName(QStringLiteral("Image6"));
     Image6->setGeometry(8, 50, banner->width() - 16, banner->height() - 58);
-    showPicture(Image6, programFolder::file(QStringLiteral("img/buy_online.gif")), QStringLiteral("Buy Online Now"));
+    const QString buyOnlineName = QStringLiteral("Buy Online Now");
+    showPicture(Image6, programFolder::file(QStringLiteral("img/buy_online.gif")), buyOnlineName);
+    Image6->setAccessibleName(buyOnlineName);
     Image6->setCursor(Qt::PointingHandCursor);
     connect(Image6, &ClickLabel::Click, this, [] {
         openServicePage(BuyPageUrl().isEmpty() ? QStringLiteral("products.asp") : BuyPageUrl());
@@ -294,7 +298,9 @@ void MainInfo::createLinks()
     ClickLabel *product = controls::link(m_stage, Label3Place, webAddress);
     auto *Image8 = new ClickLabel(m_stage);
     twips::place(Image8, Image8Place);
-    showPicture(Image8, programFolder::file(QStringLiteral("img/buy_now.gif")), QStringLiteral("Get more ORAX tests"));
+    const QString buyNowName = QStringLiteral("Get more ORAX tests");
+    showPicture(Image8, programFolder::file(QStringLiteral("img/buy_now.gif")), buyNowName);
+    Image8->setAccessibleName(buyNowName);
     Image8->setCursor(Qt::PointingHandCursor);
     for (QWidget *control : {static_cast<QWidget *>(tell), static_cast<QWidget *>(feedback),
                              static_cast<QWidget *>(contact), static_cast<QWidget *>(product),

@@ -69,13 +69,14 @@ public:
         essay = stored;
         essayReadOnly = true;
     }
+    void restoreEssay(const QString &restored) override { essay = restored; }
     void focusEssaySoon() override {}
     void setQuestionAreaEnabled(bool enabled) override { questionAreaEnabled = enabled; }
     void reportAnswerNotStored(bool noReply) override
     {
         notStored << (noReply ? QStringLiteral("no reply") : QStringLiteral("refused"));
     }
-    bool keepTryingToStoreAnswer() override
+    bool keepTryingToStoreAnswer(bool) override
     {
         ++keepTryingAsked;
         return keepTrying;
@@ -110,6 +111,7 @@ public:
     void Set_Clock(int seconds) override { events << QStringLiteral("clock:%1").arg(seconds); }
     void setClockRunning(bool running) override { clockRunning = running; }
     void setClockText(const QString &text) override { clockText = text; }
+    void announce(const QString &text) override { announced << clockText + QLatin1Char(' ') + text; }
     void setQuestionTimerRunning(bool) override {}
     void announceReviewEnd() override { events << QStringLiteral("review end"); }
     void closeWindow() override { events << QStringLiteral("close"); }
@@ -134,6 +136,8 @@ public:
     bool questionAreaEnabled = true;
     bool clockRunning = false;
     QString clockText;
+    // What a screen reader was told, each after the clock text it came with.
+    QStringList announced;
     // Answers the service did not store, and the student's choice to go on.
     QStringList notStored;
     int keepTryingAsked = 0;

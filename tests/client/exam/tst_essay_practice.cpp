@@ -52,6 +52,7 @@ public:
     void showControl(PracticeControl control, bool visible) override { shown[control] = visible; }
     void setCaption(const QString &text) override { caption = text; }
     void setClockText(const QString &text) override { clockText = text; }
+    void announce(const QString &text) override { announced << clockText + QLatin1Char(' ') + text; }
     void setClockRunning(bool running) override { clockRunning = running; }
     void showTopic(const render::TextLayout &layout) override
     {
@@ -94,6 +95,7 @@ public:
     std::map<PracticeControl, bool> shown;
     QString caption;
     QString clockText;
+    QStringList announced; // each after the clock text it came with
     bool clockRunning = false;
     std::optional<render::TextLayout> topic;
     QString essay;
@@ -323,11 +325,14 @@ void EssayPractice::clockLabels_data()
     QTest::addColumn<int>("ticks");
     QTest::addColumn<QString>("label");
     QTest::addColumn<bool>("locked");
-    QTest::newRow("first tick") << 1 << "00:29" << false;
-    QTest::newRow("a minute later") << 61 << "00:28" << false;
-    QTest::newRow("five minutes left") << 1500 << "00:05" << false;
-    QTest::newRow("299 seconds left") << 1501 << "00:04:59" << true;
-    QTest::newRow("one second left") << 1799 << "00:00:01" << true;
+    QTest::addColumn<QStringList>("announced");
+    const QString five = QStringLiteral("00:05 Five minutes left.");
+    const QString one = QStringLiteral("00:01:00 One minute left.");
+    QTest::newRow("first tick") << 1 << "00:29" << false << QStringList{};
+    QTest::newRow("a minute later") << 61 << "00:28" << false << QStringList{};
+    QTest::newRow("five minutes left") << 1500 << "00:05" << false << QStringList{five};
+    QTest::newRow("299 seconds left") << 1501 << "00:04:59" << true << QStringList{five};
+    QTest::newRow("one second left") << 1799 << "00:00:01" << true << QStringList{five, one};
 }
 
 void EssayPractice::clockLabels()
@@ -335,9 +340,12 @@ void EssayPractice::clockLabels()
     QFETCH(int, ticks);
     QFETCH(QString, label);
     QFETCH(bool, locked);
+    QFETCH(QStringList, announced);
     open(QStringLiteral("a:11"));
     tick(ticks);
     QCOMPARE(m_view->clockText, label);
+    // Heard whether or not the clock is shown, each mark once.
+    QCOMPARE(m_view->announced, announced);
     QCOMPARE(m_run->clock().secondsLeft(), 1800 - ticks);
     QCOMPARE(m_view->isShown(PracticeControl::TimeDisabled), locked);
     QVERIFY(m_view->clockRunning);

@@ -6,12 +6,15 @@
 #include "core/ServiceAddress.h"
 #include "core/TestRunState.h"
 #include "core/UserIdentity.h"
+#include "exam/core/AnswerJournal.h"
+#include "exam/core/EssayPracticeRun.h"
 #include "exam/core/QuestionRecord.h"
 #include "exam/ui/EssayBox.h"
 #include "exam/ui/Show_AWA.h"
 #include "exam/ui/TestAlerts.h"
 #include "render/surface/DrawingSurface.h"
 #include "support/FakeService.h"
+#include "support/ScriptedUi.h"
 #include "support/StudentInput.h"
 #include "ui/ImageButtonHost.h"
 
@@ -47,12 +50,14 @@ private slots:
     void essayBoxHoldsAtMost5000Characters();
     void reviewShowsStoredEssaysReadOnly();
     void strayKeysKeepThePractice();
+    void stoppedPracticeGoesOnWithItsEssay();
 
 private:
     std::unique_ptr<Show_AWA> openWindow(const QString &list);
 
     FakeService m_service;
     QStringList m_alerts;
+    std::unique_ptr<QTemporaryDir> m_journalDir;
 };
 
 void EssayPracticeWindow::initTestCase()
@@ -74,6 +79,9 @@ void EssayPracticeWindow::cleanupTestCase()
 
 void EssayPracticeWindow::init()
 {
+    // Each test starts with an empty answer journal of its own.
+    m_journalDir = std::make_unique<QTemporaryDir>();
+    setJournalPath(m_journalDir->filePath(QStringLiteral("answer-journal.sqlite")));
     testRunState() = TestRunState{};
     testRunState().RunTestId = QStringLiteral("7");
     currentQuestion() = QuestionRecord{};
@@ -224,6 +232,41 @@ void EssayPracticeWindow::strayKeysKeepThePractice()
     QCOMPARE(qobject_cast<QPlainTextEdit *>(window->control("Text1"))->toPlainText(), QStringLiteral("Keep me"));
     QVERIFY(m_service.requestsFor(QStringLiteral("set_question.asp")).isEmpty());
     QVERIFY(!testRunState().EssayPracticeEnded);
+}
+
+void EssayPracticeWindow::stoppedPracticeGoesOnWithItsEssay()
+{
+    // The program stopped while topic 2 was being written; topic 1 had been confirmed.
+    JournalRun stopped;
+    stopped.userId = 42;
+    stopped.kind = JournalRunKind::EssayPractice;
+    stopped.testId = QStringLiteral("7");
+    stopped.questionList = QStringLiteral("a:11,a:12");
+    const qint64 run = processJournal().startRun(stopped);
+    QVERIFY(processJournal().confirm(run, 42, {QStringLiteral("set_question.asp?topic-1")}, {2, 1800}));
+    QVERIFY(processJournal().saveDraft(run, 2, QStringLiteral("Half written"), 900));
+
+    ScriptedUi ui;
+    testRunState().RunQuestionList = stopped.questionList;
+    auto window = std::make_unique<Show_AWA>();
+    window->show();
+    QTRY_COMPARE(textOf(window->control("Label1")), QStringLiteral("Question 2 of 2"));
+    auto *essay = qobject_cast<QPlainTextEdit *>(window->control("Text1"));
+    QCOMPARE(essay->toPlainText(), QStringLiteral("Half written"));
+    QVERIFY(!essay->isReadOnly());
+    QCOMPARE(ui.texts(), QStringList{practiceTexts::takenUp(2)});
+    QCOMPARE(m_service.requestsFor(QStringLiteral("get_me_question.asp")),
+             QStringList{QStringLiteral("get_me_question.asp?num=12&userid=42")});
+    // Its clock goes on from what was saved, not from a fresh thirty minutes.
+    QVERIFY(window->run().clock().secondsLeft() <= 900);
+
+    // What is typed next is saved, and is there for the next opening.
+    QTest::keyClicks(essay, QStringLiteral(", now more."));
+    window->run().saveEssayDraft();
+    const QList<JournalRun> open = processJournal().openRuns(42, JournalRunKind::EssayPractice);
+    QCOMPARE(open.size(), 1);
+    QCOMPARE(open.first().draft, QStringLiteral("Half written, now more."));
+    QCOMPARE(open.first().draftPosition, 2);
 }
 
 QTEST_MAIN(EssayPracticeWindow)

@@ -11,6 +11,7 @@
 #include "exam/ui/TestArea.h"
 #include "render/surface/DrawingSurface.h"
 #include "support/FakeService.h"
+#include "ui/Accessibility.h"
 #include "ui/ImageButtonHost.h"
 
 #include "support/ScriptedUi.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTimer>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -59,6 +61,7 @@ private slots:
     void confirmationKeys();
     void essayFrameAndEditingButtons();
     void explanationHidesTheButtonsWhileOpen();
+    void keyboardOnlyRun();
 
 private:
     std::unique_ptr<TestArea> openWindow(const QString &list);
@@ -73,6 +76,8 @@ void TestAreaWindow::initTestCase()
     programFolder::setPath(QStringLiteral(ORAX_PROGRAM_DIR));
     service::setBaseUrl(m_service.baseUrl());
     userIdentity().UserId = 42;
+    // As the program does at its start: names and reading-order Tab chains.
+    accessibility::prepareEveryWindow();
     setTestAlertShower([this](TestAlert alert, QWidget *) {
         m_alerts << (alert == TestAlert::PageAlert ? testRunState().AlerterContent : QStringLiteral("other"));
     });
@@ -349,6 +354,14 @@ void TestAreaWindow::essayFrameAndEditingButtons()
     QCOMPARE(essayBox->toPlainText(), QStringLiteral("twoone "));
     click(window->control("VelImgBoutton6"));
     QCOMPARE(essayBox->toPlainText(), QStringLiteral("two"));
+
+    // Tab leaves the box for its buttons instead of typing a tab.
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    essayBox->setFocus();
+    QTest::keyClick(essayBox, Qt::Key_Tab);
+    QCOMPARE(essayBox->toPlainText(), QStringLiteral("two"));
+    QCOMPARE(QApplication::focusWidget(), window->control("VelImgBoutton6"));
 }
 
 void TestAreaWindow::explanationHidesTheButtonsWhileOpen()
@@ -373,6 +386,96 @@ void TestAreaWindow::explanationHidesTheButtonsWhileOpen()
         QVERIFY2(window->control(name)->isVisible(), qPrintable(name));
     QVERIFY(!window->control("ShowTimeBtn")->isVisible());
     QVERIFY(!window->control("HideTimeBtn")->isVisible());
+}
+
+void TestAreaWindow::keyboardOnlyRun()
+{
+    // A short run taken from the keyboard alone, each key going where the
+    // focus is: the time key both ways, a choice key, Enter for Next and for
+    // the confirmation's OK, then Tab along the buttons to Next and Space.
+    m_service.script(QStringLiteral("get_me_question.asp"),
+                     {FakeService::answer(questionReply(1)), FakeService::answer(questionReply(2))});
+    m_service.script(QStringLiteral("set_question.asp"), QByteArray("QUESOK"));
+    QStringList confirmedFrom;
+    const TestAlertShower recorder = setTestAlertShower({});
+    const auto restore = qScopeGuard([&recorder] { setTestAlertShower(recorder); });
+    setTestAlertShower([&](TestAlert alert, QWidget *parent) {
+        if (alert != TestAlert::Confirmation) {
+            recorder(alert, parent);
+            return;
+        }
+        // The real confirmation window, answered with Enter where its focus is.
+        const TestAlertShower self = setTestAlertShower({});
+        QTimer::singleShot(0, this, [&confirmedFrom] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            // A window without a frame is activated a moment after it shows.
+            const bool active = QTest::qWaitFor([modal] {
+                return QApplication::focusWidget() && modal->isAncestorOf(QApplication::focusWidget());
+            });
+            QWidget *focus = QApplication::focusWidget();
+            const bool inside = active && focus && modal->isAncestorOf(focus);
+            confirmedFrom << (inside ? focus->objectName()
+                                     : QStringLiteral("(no focus: active %1, focus %2)")
+                                           .arg(active)
+                                           .arg(focus ? focus->objectName() : QStringLiteral("none")));
+            QTest::keyClick(inside ? focus : modal, Qt::Key_Return);
+        });
+        showTestAlert(alert, parent);
+        setTestAlertShower(self);
+    });
+    const auto window = openWindow(QStringLiteral("q:1,q:2"));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        QTest::keyClick(focus, key, modifiers);
+    };
+    QTRY_COMPARE(QApplication::focusWidget(), window->control("Text2"));
+
+    QWidget *clock = window->control("ClockLbl");
+    QVERIFY(clock->isVisible());
+    press(Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(!clock->isVisible());
+    QVERIFY(window->control("ShowTimeBtn")->isVisible());
+    press(Qt::Key_T, Qt::ControlModifier);
+    QVERIFY(clock->isVisible());
+
+    // Enter before a choice: Next is not offered yet, so nothing happens.
+    press(Qt::Key_Return);
+    QVERIFY(confirmedFrom.isEmpty());
+    press(Qt::Key_C);
+    QCOMPARE(testRunState().CurrentAnswer, QStringLiteral("3"));
+    press(Qt::Key_Return);
+    // The OK button holds the confirmation's focus, so Enter confirms.
+    QCOMPARE(confirmedFrom, QStringList{"VelImgBoutton1"});
+    QTRY_COMPARE(window->control("Label1")->property("text").toString(), QStringLiteral("Question 2 of 2"));
+    QTRY_COMPARE(QApplication::focusWidget(), window->control("Text2"));
+
+    QStringList visited;
+    while (QApplication::focusWidget() != window->control("CmdNext") && visited.size() < 20) {
+        press(Qt::Key_Tab);
+        visited << QApplication::focusWidget()->objectName();
+        // Space on the second choice's radio picks it, and Next appears.
+        if (visited.last() == QLatin1String("Redio(2)"))
+            press(Qt::Key_Space);
+    }
+    // The service link at the top, the choices top to bottom, then the
+    // bottom row left to right,
+    // skipping what is hidden.
+    QCOMPARE(visited.join(' '), QStringLiteral("Label4 Redio(1) Redio(2) Redio(3) Redio(4) Redio(5) VelImgBoutton1 "
+                                               "VelImgBoutton3 HideTimeBtn CmdHelp CmdNext"));
+    press(Qt::Key_Space);
+    QCOMPARE(confirmedFrom, (QStringList{"VelImgBoutton1", "VelImgBoutton1"}));
+    QTRY_VERIFY(!window->isVisible());
+
+    const QStringList sent = m_service.requestsFor(QStringLiteral("set_question.asp"));
+    QCOMPARE(sent.size(), 2);
+    QVERIFY2(sent[0].contains("question=1&") && sent[0].contains("answer_chosen=3&"), qPrintable(sent[0]));
+    QVERIFY2(sent[1].contains("question=2&") && sent[1].contains("answer_chosen=2&"), qPrintable(sent[1]));
+    QCOMPARE(m_alerts.last(), QStringLiteral("html:end_of_exam"));
 }
 
 QTEST_MAIN(TestAreaWindow)

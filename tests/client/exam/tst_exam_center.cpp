@@ -7,6 +7,8 @@
 #include "core/ServiceRequest.h"
 #include "core/TestRunState.h"
 #include "core/UserIdentity.h"
+#include "exam/core/AnswerJournal.h"
+#include "exam/core/RunResume.h"
 #include "exam/core/TestCatalogue.h"
 #include "exam/ui/TestAlerts.h"
 #include "exam/ui/TestArea.h"
@@ -96,6 +98,7 @@ private slots:
     void beginFailures();
     void essayBeginOpensThePracticeWindow();
     void essayBeginWithoutPracticeWindow();
+    void interruptedRunIsOfferedAtEachVisit();
 
 private:
     std::unique_ptr<MainInfo> openHub();
@@ -108,6 +111,7 @@ private:
     static QStringList visibleControls(MainInfo &hub);
 
     QTemporaryDir m_settings;
+    std::unique_ptr<QTemporaryDir> m_journalDir;
     std::unique_ptr<FakeService> m_service;
     std::unique_ptr<ScriptedUi> m_ui;
     TestCenter::WindowOpener m_realTestWindow;
@@ -131,6 +135,9 @@ void TestCenterWindow::initTestCase()
 
 void TestCenterWindow::init()
 {
+    // Each test starts with an empty answer journal of its own.
+    m_journalDir = std::make_unique<QTemporaryDir>();
+    setJournalPath(m_journalDir->filePath(QStringLiteral("answer-journal.sqlite")));
     m_service = std::make_unique<FakeService>();
     service::setBaseUrl(m_service->baseUrl());
     m_ui = std::make_unique<ScriptedUi>();
@@ -574,6 +581,91 @@ void TestCenterWindow::essayBeginWithoutPracticeWindow()
     QVERIFY(hub->control("Loader")->isHidden());
     QVERIFY(center.control("Frame2_3")->isVisible());
     QVERIFY(m_ui->messages.isEmpty());
+}
+
+void TestCenterWindow::interruptedRunIsOfferedAtEachVisit()
+{
+    // A full test stopped after its first answer, which the service never acknowledged.
+    JournalRun stopped;
+    stopped.userId = 42;
+    stopped.testName = QStringLiteral("Test B");
+    stopped.testId = QStringLiteral("27");
+    stopped.questionList = QStringLiteral("q:305,q:306");
+    const qint64 run = processJournal().startRun(stopped);
+    const QString kept = QStringLiteral("set_question.asp?user_=42&question=305&test_num=27");
+    QVERIFY(processJournal().confirm(run, 42, {kept}, {2, 4000}));
+    m_service->script("list_tests_for_user.asp", QByteArray("TESTS:Test B;0"));
+    m_service->script("get_done_test.asp", QByteArray("EMPTY"));
+    m_service->script("set_question.asp", QByteArray("QUESOK"));
+    m_service->script("get_review_info.asp",
+                      QByteArray("RESULT:quantitative~~~27~~~2024-05-03~~~1~~~305~~~~~~300~~~1~~~C~~~1~~~0~~~ps~~~"
+                                 "Algebra~~~2"));
+    m_service->script("get_me_question.asp", questionReply().toUtf8());
+
+    // Escape (the box's Cancel, "Later") decides nothing; within the visit it is not asked again.
+    m_ui->answers = {QMessageBox::Cancel};
+    auto hub = openHub();
+    openList(*hub, 2);
+    QCOMPARE(m_ui->messages.size(), 1);
+    const ShownMessage offer = m_ui->messages.first();
+    ResumePoint expected;
+    expected.position = 2;
+    expected.sectionOrdinal = 2;
+    expected.sectionLetter = QStringLiteral("q");
+    expected.secondsLeft = 4000;
+    QCOMPARE(offer.text, resumeTexts::offer(processJournal().openRuns(42, JournalRunKind::Test).first(), expected));
+    QCOMPARE(offer.buttons, QMessageBox::Open | QMessageBox::Discard | QMessageBox::Cancel);
+    QCOMPARE(offer.buttonTexts.size(), 3);
+    // The kept answer went first, then the check of the clock against what the service stored.
+    QCOMPARE(m_service->requestsFor("set_question.asp"), QStringList{kept});
+    QCOMPARE(m_service->requestsFor("get_review_info.asp"), QStringList{"get_review_info.asp?testnum=27&userid=42"});
+    QVERIFY(processJournal().unsent(42).isEmpty());
+    openList(*hub, 0);
+    openList(*hub, 2);
+    QCOMPARE(m_ui->messages.size(), 1);
+    QCOMPARE(processJournal().openRuns(42, JournalRunKind::Test).size(), 1);
+    hub.reset();
+
+    // At the next visit Resume opens the test window at the second question.
+    m_ui->messages.clear();
+    m_ui->answers = {QMessageBox::Open};
+    QString caption;
+    int secondsLeft = 0;
+    whenModal(
+        "TestArea",
+        [&](QWidget *window) {
+            auto *area = qobject_cast<TestArea *>(window);
+            caption = area->control("Label1")->property("text").toString();
+            secondsLeft = area->run().clock().secondsLeft();
+            area->Quit_Test();
+        },
+        [](QWidget *window) {
+            return !qobject_cast<TestArea *>(window)->control("Label1")->property("text").toString().isEmpty();
+        });
+    whenModal("Show_Alert3", [](QWidget *window) { click(window->findChild<QWidget *>("VelImgBoutton2")); });
+    m_service->clearRequests();
+    hub = openHub();
+    openList(*hub, 2);
+    QCOMPARE(m_ui->messages.size(), 1);
+    QCOMPARE(caption, QStringLiteral("Question 2 of 2"));
+    QCOMPARE(m_service->requestsFor("get_me_question.asp"),
+             QStringList{"get_me_question.asp?num=306&userid=42&databank=&diagnostic="});
+    // The clock goes on from the 4000 seconds recorded, less the ticks of the test window.
+    QVERIFY2(secondsLeft <= 4000 && secondsLeft > 3900, qPrintable(QString::number(secondsLeft)));
+    // Quitting the resumed run ends it: it is not offered again.
+    QVERIFY(processJournal().openRuns(42, JournalRunKind::Test).isEmpty());
+    QVERIFY(hub->isEnabled());
+
+    // Discard ends another stopped run without opening anything.
+    QVERIFY(processJournal().startRun(stopped) != 0);
+    hub.reset();
+    m_ui->messages.clear();
+    m_ui->answers = {QMessageBox::Discard};
+    hub = openHub();
+    openList(*hub, 2);
+    QCOMPARE(m_ui->messages.size(), 1);
+    QVERIFY(processJournal().openRuns(42, JournalRunKind::Test).isEmpty());
+    QVERIFY(hub->isEnabled());
 }
 
 int main(int argc, char *argv[])

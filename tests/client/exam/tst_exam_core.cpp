@@ -15,6 +15,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(QuestionReplyProblem)
+Q_DECLARE_METATYPE(TimeWarning)
 
 class TestCore final : public QObject
 {
@@ -45,6 +46,10 @@ private slots:
     void submissionRetriesAndGivesUp();
     void sectionClock_data();
     void sectionClock();
+    void timeWarnings_data();
+    void timeWarnings();
+    void timeWarningsOfAClock_data();
+    void timeWarningsOfAClock();
     void essayLength_data();
     void essayLength();
 };
@@ -529,6 +534,67 @@ void TestCore::sectionClock()
     QVERIFY(lockedAt459);
     QVERIFY(!SectionClock::mayHide(QStringLiteral("00:04")));
     QVERIFY(SectionClock::mayHide(QStringLiteral("00:05")));
+}
+
+void TestCore::timeWarnings_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<TimeWarning>("expected");
+    QTest::newRow("reaches 5:00") << 301 << 300 << TimeWarning::FiveMinutes;
+    QTest::newRow("leaves 5:00") << 300 << 299 << TimeWarning::None;
+    QTest::newRow("well before") << 4500 << 4498 << TimeWarning::None;
+    QTest::newRow("between the marks") << 200 << 199 << TimeWarning::None;
+    QTest::newRow("reaches 1:00") << 61 << 60 << TimeWarning::OneMinute;
+    QTest::newRow("leaves 1:00") << 60 << 59 << TimeWarning::None;
+    QTest::newRow("jumps past 5:00") << 310 << 250 << TimeWarning::FiveMinutes;
+    QTest::newRow("jumps past both: the last minute only") << 400 << 30 << TimeWarning::OneMinute;
+    QTest::newRow("jumps to the end") << 301 << 0 << TimeWarning::OneMinute;
+    QTest::newRow("loaded again with more time") << 10 << 4499 << TimeWarning::None;
+}
+
+void TestCore::timeWarnings()
+{
+    QFETCH(int, before);
+    QFETCH(int, after);
+    QFETCH(TimeWarning, expected);
+    QCOMPARE(timeWarningCrossed(before, after), expected);
+    QCOMPARE(timeWarningText(expected).isEmpty(), expected == TimeWarning::None);
+}
+
+void TestCore::timeWarningsOfAClock_data()
+{
+    QTest::addColumn<int>("load");
+    QTest::addColumn<QStringList>("warnedAt");
+    QTest::newRow("test section") << 4500 << QStringList{"05:00 FiveMinutes", "01:00 OneMinute"};
+    QTest::newRow("just over five minutes: 05:00 is never shown")
+        << 301 << QStringList{"04:59 FiveMinutes", "01:00 OneMinute"};
+    QTest::newRow("five minutes exactly") << 300 << QStringList{"01:00 OneMinute"};
+    QTest::newRow("shorter than five minutes") << 100 << QStringList{"01:00 OneMinute"};
+    QTest::newRow("shorter than a minute") << 45 << QStringList{};
+}
+
+void TestCore::timeWarningsOfAClock()
+{
+    QFETCH(int, load);
+    QFETCH(QStringList, warnedAt);
+    SectionClock clock;
+    clock.set(load);
+    QStringList warned;
+    for (SectionClock::Tick tick = clock.tick();; tick = clock.tick()) {
+        if (tick.warning != TimeWarning::None)
+            warned << tick.label + QLatin1Char(' ')
+                          + (tick.warning == TimeWarning::FiveMinutes ? "FiveMinutes" : "OneMinute");
+        if (tick.timeUp)
+            break;
+    }
+    QCOMPARE(warned, warnedAt);
+    // A clock loaded again for the next section warns again.
+    clock.set(4500);
+    int warnings = 0;
+    for (SectionClock::Tick tick = clock.tick(); !tick.timeUp; tick = clock.tick())
+        warnings += tick.warning != TimeWarning::None;
+    QCOMPARE(warnings, 2);
 }
 
 void TestCore::essayLength_data()

@@ -1,6 +1,7 @@
 // Taking a test with the run logic against a recording view: Next, the
 // confirmation and the answer sent in pieces, refusals, the section clock and
-// time-up, Quit Section, and the essay section.
+// time-up, Quit Section, the essay section, and the run's record in the
+// answer journal (drafts, checkpoints, a resumed essay).
 #include "core/ServiceAddress.h"
 #include "core/UserIdentity.h"
 #include "exam/core/AnswerSubmission.h"
@@ -8,6 +9,7 @@
 #include "exam/core/TestRun.h"
 #include "RecordingView.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -46,7 +48,7 @@ private slots:
     void cancelKeepsTheQuestion();
     void refusedAnswerIsSentAgain();
     void studentMayStopAfterRepeatedRefusals();
-    void clockTicksAndLocksInLastFiveMinutes();
+    void clockLocksAndWarnsInLastMinutes();
     void timeUpEndsTheSectionWithoutSending();
     void timeUpDuringConfirmationWaitsForIt();
     void quitSection_data();
@@ -55,6 +57,8 @@ private slots:
     void essaySectionSendsPieces();
     void timeUpInEssaySendsWhatWasWritten();
     void reviewShowsStoredEssayAndSendsNothing();
+    void journalFollowsTheRun();
+    void resumedEssayGetsItsDraftAndClock();
 
 private:
     void open(const QString &list, bool review = false);
@@ -192,17 +196,22 @@ void TestTaking::studentMayStopAfterRepeatedRefusals()
     QCOMPARE(m_state.RunEndRequest, QStringLiteral("dont"));
 }
 
-void TestTaking::clockTicksAndLocksInLastFiveMinutes()
+void TestTaking::clockLocksAndWarnsInLastMinutes()
 {
     open(QStringLiteral("q:1,q:2"));
     m_run->Clock_Tick();
     QCOMPARE(m_view->clockText, QStringLiteral("74:58"));
     QVERIFY(!m_view->shown[TestControl::TimeDisabled]);
     // Hidden by the student, then the last five minutes show it for good.
+    // The screen reader hears the five-minute mark while the clock is still
+    // hidden, and the last minute once.
     m_run->HideTime_Click();
     QVERIFY(!m_view->shown[TestControl::Clock]);
-    while (m_view->clockText != QLatin1String("04:59"))
+    while (m_view->clockText != QLatin1String("05:00"))
         m_run->Clock_Tick();
+    QVERIFY(!m_view->shown[TestControl::Clock]);
+    QCOMPARE(m_view->announced, QStringList{"05:00 Five minutes left."});
+    m_run->Clock_Tick();
     QVERIFY(m_view->shown[TestControl::Clock]);
     QVERIFY(m_view->shown[TestControl::TimeDisabled]);
     QVERIFY(!m_view->shown[TestControl::ShowTime]);
@@ -211,6 +220,8 @@ void TestTaking::clockTicksAndLocksInLastFiveMinutes()
         m_run->Clock_Tick();
     m_run->HideTime_Click();
     QVERIFY(m_view->shown[TestControl::Clock]);
+    QCOMPARE(m_view->announced, (QStringList{"05:00 Five minutes left.",
+                                             "01:00 One minute left."}));
 }
 
 void TestTaking::timeUpEndsTheSectionWithoutSending()
@@ -362,6 +373,68 @@ void TestTaking::reviewShowsStoredEssayAndSendsNothing()
     QVERIFY(sentAnswers().isEmpty());
     m_run->Clock_Tick();
     QVERIFY(m_view->clockText.isEmpty());
+}
+
+void TestTaking::journalFollowsTheRun()
+{
+    QTemporaryDir dir;
+    AnswerJournal journal(dir.filePath(QStringLiteral("answer-journal.sqlite")));
+    m_run->attachJournal(journal, {QStringLiteral("Test"), 0, std::nullopt});
+    open(QStringLiteral("a:1,q:2,q:3,v:4"));
+    const auto record = [&journal] { return journal.openRuns(42, JournalRunKind::Test).value(0); };
+    QVERIFY(m_run->journalRunId() != 0);
+
+    // The essay being written is saved with its clock.
+    for (int i = 0; i < 10; ++i)
+        m_run->Clock_Tick();
+    m_view->essay = QStringLiteral("Draft so far");
+    m_run->saveEssayDraft();
+    QCOMPARE(record().draftPosition, 1);
+    QCOMPARE(record().draft, QStringLiteral("Draft so far"));
+    QCOMPARE(record().draftSecondsLeft, m_run->clock().secondsLeft());
+
+    // Each confirmation moves the record on, with the clock at that moment.
+    m_run->Next_Click();
+    QCOMPARE(record().checkpoint.nextPosition, 2);
+    QCOMPARE(record().draft, QString());
+    m_run->Select_Choice(2);
+    for (int i = 0; i < 5; ++i)
+        m_run->Clock_Tick();
+    m_run->Next_Click();
+    QCOMPARE(record().checkpoint.nextPosition, 3);
+    QCOMPARE(record().checkpoint.secondsLeft, m_run->clock().secondsLeft());
+    QVERIFY(record().checkpoint.secondsLeft < sectionAllowance);
+
+    // A quit section is over: the record points past it with the next clock.
+    m_run->Quit_Section_Click();
+    QCOMPARE(record().checkpoint.nextPosition, 4);
+    QCOMPARE(record().checkpoint.secondsLeft, sectionAllowance - 1);
+    QVERIFY(journal.unsent(42).isEmpty());
+    // Quit Test ends it: nothing is left to resume.
+    m_run->Quit_Test_Click();
+    QVERIFY(journal.openRuns(42, JournalRunKind::Test).isEmpty());
+}
+
+void TestTaking::resumedEssayGetsItsDraftAndClock()
+{
+    QTemporaryDir dir;
+    AnswerJournal journal(dir.filePath(QStringLiteral("answer-journal.sqlite")));
+    ResumePoint point;
+    point.position = 2;
+    point.sectionOrdinal = 2;
+    point.essayCounter = 2;
+    point.sectionLetter = QStringLiteral("a");
+    point.secondsLeft = 1000;
+    point.draft = QStringLiteral("Half written");
+    m_run->attachJournal(journal, {QStringLiteral("Test"), 77, point});
+    open(QStringLiteral("a:1,a:2,q:3"));
+    QCOMPARE(m_run->journalRunId(), qint64(77));
+    QCOMPARE(m_current.QuestionId, QStringLiteral("2"));
+    QCOMPARE(m_view->essay, QStringLiteral("Half written"));
+    QCOMPARE(m_run->clock().secondsLeft(), 1000);
+    // The second essay's intro page, but no break: the run is still in its section.
+    QVERIFY(m_view->events.contains(QStringLiteral("alert:html:awa2")));
+    QVERIFY(m_view->eventsStartingWith(QStringLiteral("alert:You have finished")).isEmpty());
 }
 
 QTEST_MAIN(TestTaking)

@@ -121,6 +121,10 @@ public:
         reportRunTestId = run->RunTestId;
     }
     void openBankReview() override { events << QStringLiteral("Show_Many_Review"); }
+    void openProgress() override
+    {
+        events << QStringLiteral("Show_Progress") + (hubEnabled ? QString() : QStringLiteral(" (hub disabled)"));
+    }
 };
 
 } // namespace
@@ -136,6 +140,7 @@ private slots:
     void menuShowsAFrameWithTheFinishedTests();
     void statisticsBegin_data();
     void statisticsBegin();
+    void progressOpensWhateverIsSelected();
 
     void loadFillsTheReport();
     void reportStopsOnAFailedRequest_data();
@@ -246,6 +251,20 @@ void ReviewStatisticsTest::statisticsBegin()
     if (!view.reportRunTestId.isEmpty())
         QVERIFY(!m_run.RunReviewFlag);
     QVERIFY(view.hubEnabled);
+}
+
+void ReviewStatisticsTest::progressOpensWhateverIsSelected()
+{
+    for (const int selected : {0, 1, 2}) {
+        CenterRecorder view;
+        view.run = &m_run;
+        view.selected = selected;
+        StatisticsCenterRun center(view, m_run);
+        center.ShowProgressBtn_Click();
+        QCOMPARE(view.events, QStringList{"Show_Progress (hub disabled)"});
+        QVERIFY(view.script.requests.isEmpty());
+        QVERIFY(view.hubEnabled);
+    }
 }
 
 // --- the report ---

@@ -2,24 +2,31 @@
 // window (what it asks, which text it lays out on its canvas, its messages
 // while it keeps asking, drag and close), and the test center's review
 // Begin buttons with their request lines, run record and messages, after
-// which the hub is always usable again.
+// which the hub is always usable again; and the progress window's chart,
+// empty states and ways out.
 #include "core/ProgramFolder.h"
 #include "core/ServiceAddress.h"
 #include "core/TestRunState.h"
 #include "core/UserIdentity.h"
+#include "exam/core/AnswerJournal.h"
 #include "exam/core/QuestionRecord.h"
 #include "exam/ui/TestCenter.h"
 #include "render/PictureSizes.h"
 #include "render/TextLayout.h"
 #include "render/surface/DrawingSurface.h"
 #include "review/ui/ReviewLaunchers.h"
+#include "review/core/ScoreProgressRun.h"
 #include "review/ui/Show_Exp_Win.h"
+#include "review/ui/Show_Progress.h"
 #include "shell/core/HubCenters.h"
 #include "shell/ui/MainInfo.h"
 #include "support/FakeService.h"
 #include "support/ScriptedUi.h"
 #include "ui/ScrollingForm.h"
 
+#include <QChartView>
+#include <QLabel>
+#include <QLineSeries>
 #include <QListWidget>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -67,6 +74,9 @@ private slots:
     void beginReviewFailures();
     void beginWithNothingSelectedSendsNothing();
 
+    void progressWindow_data();
+    void progressWindow();
+
 private:
     std::unique_ptr<MainInfo> openHub();
     QListWidget *List2(MainInfo &hub);
@@ -81,6 +91,8 @@ void ReviewWindowsTest::initTestCase()
 {
     QStandardPaths::setTestModeEnabled(true);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    // The answer journal of the runs started here lives beside the settings.
+    setJournalPath(m_settings.filePath(QStringLiteral("answer-journal.sqlite")));
     QCoreApplication::setOrganizationName("Brightvale");
     QCoreApplication::setApplicationName("ORAX");
     programFolder::setPath(ORAX_PROGRAM_DIR);
@@ -328,6 +340,71 @@ void ReviewWindowsTest::beginWithNothingSelectedSendsNothing()
     QVERIFY(m_opened.isEmpty());
     QVERIFY(m_ui->messages.isEmpty());
     QVERIFY(hub->isEnabled());
+}
+
+// --- the progress window ---
+
+void ReviewWindowsTest::progressWindow_data()
+{
+    QTest::addColumn<QList<FakeService::Reply>>("doneTests");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("emptyState"); // "" when the progress shows
+    QTest::addColumn<bool>("byEscape");
+
+    QTest::newRow("scores") << QList<FakeService::Reply>{FakeService::answer("RESULT:First (2026-12-01)~~~Essay (2026-12-02)")}
+                            << QStringList{} << "" << false;
+    QTest::newRow("no finished test") << QList<FakeService::Reply>{FakeService::answer("EMPTY")} << QStringList{}
+                                      << ScoreProgressRun::noFinishedTestsText() << true;
+    QTest::newRow("service down") << QList<FakeService::Reply>{FakeService::answer("", 500)}
+                                  << QStringList{cannotConnect} << ScoreProgressRun::notLoadedText() << true;
+}
+
+void ReviewWindowsTest::progressWindow()
+{
+    QFETCH(QList<FakeService::Reply>, doneTests);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, emptyState);
+    QFETCH(bool, byEscape);
+
+    m_service->script("get_done_test.asp", doneTests);
+    m_service->script("get_done_test_num.asp", {FakeService::answer("RESULT:17"), FakeService::answer("EMPTY")});
+    m_service->script("get_review_info.asp",
+                      "RESULT:" + (QStringList{record("quantitative", "1001", "2"), record("verbal", "2001", "4")})
+                                      .join(QStringLiteral("####"))
+                                      .toUtf8());
+    Show_Progress window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(m_ui->texts(), messages);
+
+    auto *empty = window.findChild<QLabel *>(QStringLiteral("EmptyText"));
+    auto *panel = window.findChild<QWidget *>(QStringLiteral("ProgressPanel"));
+    QCOMPARE(empty->isVisible(), !emptyState.isEmpty());
+    QCOMPARE(panel->isVisible(), emptyState.isEmpty());
+    if (!emptyState.isEmpty()) {
+        QCOMPARE(empty->text(), emptyState);
+    } else {
+        // One scored test: a point on each of the three lines, at position 1.
+        auto *chart = window.findChild<QChartView *>(QStringLiteral("ScoreChart"));
+        QVERIFY(chart->isVisible());
+        const QList<QAbstractSeries *> series = chart->chart()->series();
+        QCOMPARE(series.size(), 3);
+        for (QAbstractSeries *line : series) {
+            const QList<QPointF> points = qobject_cast<QLineSeries *>(line)->points();
+            QCOMPARE(points.size(), 1);
+            QCOMPARE(points.first().x(), 1.0);
+        }
+        QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Unscored"))->text(),
+                 ScoreProgressRun::unscoredText({"Essay (2026-12-02)"}));
+        QVERIFY(window.findChild<QLabel *>(QStringLiteral("PractiseNext"))->text().startsWith("Practise next: "));
+    }
+
+    if (byEscape)
+        QTest::keyClick(&window, Qt::Key_Escape);
+    else
+        QTest::mouseClick(window.findChild<QWidget *>(QStringLiteral("VelImgBoutton2")), Qt::LeftButton, {},
+                          QPoint(5, 5));
+    QVERIFY(!window.isVisible());
 }
 
 QTEST_MAIN(ReviewWindowsTest)

@@ -111,6 +111,8 @@ private slots:
     void hidingReleasesTheCaptureAndShowsRest();
     void theRealTimerDrivesTheFade();
     void accessibleAsAButtonFoundByName();
+    void keyboardReachesAndPressesIt_data();
+    void keyboardReachesAndPressesIt();
 
 private:
     void placeButton(bool useAlphaBlend, QSize size = {120, 40});
@@ -670,6 +672,41 @@ void TestVelImgBoutton::accessibleAsAButtonFoundByName()
     QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
     actions->doAction(QAccessibleActionInterface::pressAction());
     QCOMPARE(recorder.events, QStringList({"Click"}));
+}
+
+void TestVelImgBoutton::keyboardReachesAndPressesIt_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QStringList>("events");
+    QTest::newRow("Space") << int(Qt::Key_Space) << 0 << QStringList{"Click"};
+    QTest::newRow("Return") << int(Qt::Key_Return) << 0 << QStringList{"Click"};
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << QStringList{"Click"};
+    QTest::newRow("a letter") << int(Qt::Key_A) << 0 << QStringList{};
+    QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << QStringList{};
+}
+
+void TestVelImgBoutton::keyboardReachesAndPressesIt()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QStringList, events);
+    placeButton(false);
+    // Tab reaches it; a click with the mouse does not move the focus.
+    QVERIFY(m_button->focusPolicy() & Qt::TabFocus);
+    QVERIFY(!(m_button->focusPolicy() & Qt::ClickFocus));
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_button->setFocus(Qt::TabFocusReason);
+    QVERIFY(m_button->hasFocus());
+    const QImage before = m_button->grab().toImage();
+    Recorder recorder(m_button);
+    QTest::keyClick(m_button, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(recorder.events, events);
+    // The focus frame is painted over the picture, not into the image.
+    QCOMPARE(m_button->image().pixel(1, 1), Up);
+    m_button->clearFocus();
+    QVERIFY(m_button->grab().toImage() != before);
 }
 
 QTEST_MAIN(TestVelImgBoutton)

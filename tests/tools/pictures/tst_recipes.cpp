@@ -150,7 +150,8 @@ void PictureRecipesTest::pictureFileNames_data()
     QTest::addColumn<QString>("pictureName"); // empty: refused
     QTest::newRow("gif") << "tri_sides.gif.json" << "tri_sides.gif";
     QTest::newRow("jpg in a folder") << "content/demo/pictures/photo-2.jpg.json" << "photo-2.jpg";
-    QTest::newRow("png") << "chart.png.json" << "";
+    QTest::newRow("png, for the desktop icon") << "chart.png.json" << "chart.png";
+    QTest::newRow("bmp") << "chart.bmp.json" << "";
     QTest::newRow("no picture extension") << "chart.json" << "";
     QTest::newRow("not a recipe") << "chart.gif" << "";
     QTest::newRow("blank in name") << "two words.gif.json" << "";

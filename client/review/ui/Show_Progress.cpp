@@ -1,0 +1,235 @@
+#include "review/ui/Show_Progress.h"
+
+#include "core/ServiceRequest.h"
+#include "core/UserIdentity.h"
+#include "review/ui/QuestionListView.h"
+#include "ui/Controls.h"
+#include "ui/ImageButtonHost.h"
+#include "ui/Messages.h"
+#include "ui/Palette.h"
+#include "ui/Stage.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QLabel>
+#include <QLineSeries>
+#include <QTreeWidget>
+#include <QValueAxis>
+
+#include <algorithm>
+
+namespace {
+
+// The same place as the statistics report, over the hub's content area.
+constexpr twips::Place windowPlace{"Show_Progress", 1430, 2590, 12510, 7480};
+constexpr twips::Place TitlePlace{"Title", 240, 150, 9000, 345};
+constexpr twips::Place ClosePlace{"VelImgBoutton2", 12015, 120, 383, 383};
+constexpr twips::Place EmptyTextPlace{"EmptyText", 240, 3000, 12030, 900};
+constexpr twips::Place ProgressPanelPlace{"ProgressPanel", 0, 600, 12510, 6880};
+// In the panel: the chart on the left, the type table and its texts on the right.
+constexpr twips::Place ScoreChartPlace{"ScoreChart", 120, 60, 8280, 5940};
+constexpr twips::Place NoScoresPlace{"NoScores", 120, 2700, 8280, 600};
+constexpr twips::Place TypeSharesPlace{"TypeShares", 8580, 120, 3810, 1980};
+constexpr twips::Place PractiseNextPlace{"PractiseNext", 8580, 2220, 3810, 600};
+constexpr twips::Place UnscoredPlace{"Unscored", 120, 6120, 12270, 660};
+
+const QList<questionListView::Column> shareColumns{
+    {"Type", 900}, {"Answered", 960}, {"Correct", 900}, {"Share", 900}};
+
+// The series, each with the axis its scale fits: the overall score runs in
+// hundreds, the section scores in tens.
+enum class Score { Overall, Quantitative, Verbal };
+struct Series {
+    const char *name;
+    QColor colour;
+    Score score;
+    bool overall() const { return score == Score::Overall; }
+};
+const Series seriesList[] = {
+    {"Overall Score", palette::brand, Score::Overall},
+    {"Quantitative Score", QColor(0x2e, 0x7d, 0x32), Score::Quantitative},
+    {"Verbal Score", QColor(0xb3, 0x4f, 0x14), Score::Verbal},
+};
+
+double seriesValue(const review::ScorePoint &point, const Series &series)
+{
+    switch (series.score) {
+    case Score::Overall:
+        return point.scores.overall.scaled;
+    case Score::Quantitative:
+        return point.scores.quantitative.result.scaled;
+    case Score::Verbal:
+        return point.scores.verbal.result.scaled;
+    }
+    return 0;
+}
+
+QValueAxis *valueAxis(const QString &title, double low, double high)
+{
+    auto *axis = new QValueAxis;
+    axis->setTitleText(title);
+    axis->setLabelFormat(QStringLiteral("%d"));
+    // A flat line still gets a band around it.
+    axis->setRange(std::max(0.0, low - 10), high + 10);
+    axis->applyNiceNumbers();
+    return axis;
+}
+
+} // namespace
+
+Show_Progress::Show_Progress(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool)
+    , m_request(new ServiceRequest(this))
+    , m_run(*this, userIdentity())
+{
+    createControls();
+    stage::placeOver(this, parent, windowPlace.left, windowPlace.top);
+    m_run.Form_Load();
+}
+
+Show_Progress::~Show_Progress() = default;
+
+void Show_Progress::open(QWidget *hub)
+{
+    Show_Progress window(hub);
+    window.exec();
+}
+
+void Show_Progress::createControls()
+{
+    setObjectName(QString::fromLatin1(windowPlace.name));
+    setWindowTitle(ScoreProgressRun::windowTitle());
+    setFixedSize(twips::rect(windowPlace).size());
+    setStyleSheet(palette::styleSheet(QStringLiteral(
+        "QDialog#Show_Progress { background: white; border: 1px solid @edge; }"
+        "QLabel { color: @ink; }"
+        "QLabel#Title { font-weight: bold; font-size: 11pt; }"
+        "QLabel#EmptyText { font-size: 11pt; }"
+        "QLabel#PractiseNext { font-weight: bold; color: @brand; }"
+        "QLabel#Unscored { color: @muted; }")));
+
+    controls::label(this, TitlePlace, ScoreProgressRun::windowTitle());
+    QWidget *close = createKeyedImageButton(this, ClosePlace, QStringLiteral("close"), "Close");
+    connectClick(close, this, [this] { reject(); });
+
+    EmptyText = controls::label(this, EmptyTextPlace, QString());
+    EmptyText->setAlignment(Qt::AlignCenter);
+    EmptyText->setWordWrap(true);
+    EmptyText->hide();
+
+    ProgressPanel = controls::make<QWidget>(this, ProgressPanelPlace);
+    ProgressPanel->hide();
+    auto *chart = new QChart;
+    chart->setTitle(ScoreProgressRun::chartTitle());
+    chart->setBackgroundVisible(false);
+    ScoreChart = new QChartView(chart, ProgressPanel);
+    ScoreChart->setObjectName(QString::fromLatin1(ScoreChartPlace.name));
+    twips::place(ScoreChart, ScoreChartPlace);
+    ScoreChart->setRenderHint(QPainter::Antialiasing);
+    ScoreChart->setBackgroundBrush(Qt::white);
+    ScoreChart->setAccessibleName(ScoreProgressRun::chartTitle());
+
+    NoScores = controls::label(ProgressPanel, NoScoresPlace, ScoreProgressRun::noScoresText());
+    NoScores->setAlignment(Qt::AlignCenter);
+    NoScores->setWordWrap(true);
+    NoScores->hide();
+
+    // The list helper's first column is hidden and left empty here.
+    TypeShares = questionListView::make(ProgressPanel, TypeSharesPlace, shareColumns);
+    PractiseNext = controls::label(ProgressPanel, PractiseNextPlace, QString());
+    PractiseNext->setWordWrap(true);
+    Unscored = controls::label(ProgressPanel, UnscoredPlace, QString());
+    Unscored->setWordWrap(true);
+}
+
+void Show_Progress::fillChart(const review::ScoreProgress &progress)
+{
+    QChart *chart = ScoreChart->chart();
+    chart->removeAllSeries();
+    for (QAbstractAxis *axis : chart->axes())
+        chart->removeAxis(axis);
+    // Nothing scored: the chart stays hidden behind NoScores.
+    if (progress.points.isEmpty())
+        return;
+
+    double overallLow = 1e9, overallHigh = 0, sectionLow = 1e9, sectionHigh = 0;
+    int last = 1;
+    QList<QLineSeries *> lines;
+    for (const Series &series : seriesList) {
+        auto *line = new QLineSeries;
+        line->setName(QString::fromLatin1(series.name));
+        line->setColor(series.colour);
+        // A single test is a point, not a line: mark every test plainly.
+        line->setPointsVisible(true);
+        line->setMarkerSize(9);
+        for (const review::ScorePoint &point : progress.points) {
+            const double value = seriesValue(point, series);
+            line->append(point.position, value);
+            double &low = series.overall() ? overallLow : sectionLow;
+            double &high = series.overall() ? overallHigh : sectionHigh;
+            low = std::min(low, value);
+            high = std::max(high, value);
+            last = std::max(last, point.position);
+        }
+        chart->addSeries(line);
+        lines << line;
+    }
+
+    auto *positions = new QValueAxis;
+    positions->setTitleText(ScoreProgressRun::positionAxisTitle());
+    positions->setLabelFormat(QStringLiteral("%d"));
+    positions->setTickType(QValueAxis::TicksDynamic);
+    positions->setTickAnchor(1);
+    positions->setTickInterval(std::max(1, (last + 9) / 10));
+    positions->setRange(0.5, last + 0.5);
+    chart->addAxis(positions, Qt::AlignBottom);
+    QValueAxis *overallAxis = valueAxis(QString::fromLatin1(seriesList[0].name), overallLow, overallHigh);
+    chart->addAxis(overallAxis, Qt::AlignLeft);
+    QValueAxis *sectionAxis = valueAxis(QStringLiteral("Section scores"), sectionLow, sectionHigh);
+    chart->addAxis(sectionAxis, Qt::AlignRight);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        lines.at(i)->attachAxis(positions);
+        lines.at(i)->attachAxis(seriesList[i].overall() ? overallAxis : sectionAxis);
+    }
+}
+
+void Show_Progress::fillShares(const review::ScoreProgress &progress)
+{
+    TypeShares->clear();
+    for (const review::TypeShare &share : progress.shares) {
+        new QTreeWidgetItem(TypeShares, {QString(), share.heading, QString::number(share.answered),
+                                         QString::number(share.correct), QStringLiteral("%1%").arg(share.percent)});
+    }
+    const auto weakest = std::find_if(progress.shares.begin(), progress.shares.end(),
+                                      [&](const review::TypeShare &share) { return share.heading == progress.practiseNext; });
+    PractiseNext->setText(weakest == progress.shares.end() ? ScoreProgressRun::nothingAnsweredText()
+                                                           : ScoreProgressRun::practiseNextText(*weakest));
+    Unscored->setText(progress.unscored.isEmpty() ? QString() : ScoreProgressRun::unscoredText(progress.unscored));
+}
+
+QString Show_Progress::openUrl(const QString &path)
+{
+    return m_request->OpenURL(path);
+}
+
+void Show_Progress::reportProblem(const QString &text)
+{
+    showMessage(text, QMessageBox::Critical);
+}
+
+void Show_Progress::showEmptyState(const QString &text)
+{
+    ProgressPanel->hide();
+    EmptyText->setText(text);
+    EmptyText->show();
+}
+
+void Show_Progress::showProgress(const review::ScoreProgress &progress)
+{
+    EmptyText->hide();
+    fillChart(progress);
+    fillShares(progress);
+    ScoreChart->setVisible(!progress.points.isEmpty());
+    NoScores->setVisible(progress.points.isEmpty());
+    ProgressPanel->show();
+}

@@ -1,0 +1,150 @@
+// The window helpers for screen readers and the keyboard: the reading order
+// of Tab, names taken from what the eye reads, and the notice that is heard
+// although nothing on screen changes.
+#include "ui/Accessibility.h"
+#include "ui/ScreenReaderNotice.h"
+
+#include <QAccessible>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+// Counts the times a widget is shown: each show is the object-shown event
+// a screen reader speaks an alert for.
+class ShowCounter final : public QObject
+{
+public:
+    explicit ShowCounter(QWidget *watched) { watched->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++count;
+        return false;
+    }
+};
+
+} // namespace
+
+class AccessibilityHelpers final : public QObject
+{
+    Q_OBJECT
+private slots:
+    void tabFollowsReadingOrder();
+    void namesComeFromWhatTheEyeReads();
+    void noticeIsHeardEachTime();
+};
+
+void AccessibilityHelpers::tabFollowsReadingOrder()
+{
+    // Created in a scrambled order: two buttons of one row whose tops differ
+    // a little, a box in a frame further down, a hidden button, a field above
+    // the window's top (the test window's key sink), and a bottom row.
+    QWidget window;
+    window.resize(600, 400);
+    const auto button = [&window](const char *name, QRect place, QWidget *parent = nullptr) {
+        auto *created = new QPushButton(QLatin1String(name), parent ? parent : &window);
+        created->setObjectName(QLatin1String(name));
+        created->setGeometry(place);
+        return created;
+    };
+    button("bottomRight", {400, 350, 80, 30});
+    button("rowRight", {300, 52, 80, 30});
+    auto *frame = new QWidget(&window);
+    frame->setGeometry(0, 150, 600, 100);
+    button("inFrame", {20, 10, 80, 30}, frame);
+    button("bottomLeft", {20, 352, 80, 30})->hide();
+    button("rowLeft", {20, 50, 80, 30});
+    auto *sink = new QLineEdit(&window);
+    sink->setObjectName(QStringLiteral("sink"));
+    sink->setGeometry(10, -60, 80, 20);
+    auto *noFocus = button("noFocus", {20, 100, 80, 30});
+    noFocus->setFocusPolicy(Qt::NoFocus);
+
+    accessibility::orderTabs(&window);
+    QStringList chain;
+    QWidget *at = sink;
+    int steps = 0;
+    do {
+        // Every widget sits in the chain; only those Tab stops at count.
+        if (at->focusPolicy() & Qt::TabFocus)
+            chain << at->objectName();
+        at = at->nextInFocusChain();
+    } while (at != sink && ++steps < 50);
+    QCOMPARE(chain, (QStringList{"sink", "rowLeft", "rowRight", "inFrame", "bottomLeft", "bottomRight"}));
+}
+
+void AccessibilityHelpers::namesComeFromWhatTheEyeReads()
+{
+    QWidget window;
+    window.resize(600, 400);
+    const auto field = [&window](const char *name, QRect place) {
+        auto *created = new QLineEdit(&window);
+        created->setObjectName(QLatin1String(name));
+        created->setGeometry(place);
+        return created;
+    };
+    const auto label = [&window](const char *text, QRect place) {
+        auto *created = new QLabel(QLatin1String(text), &window);
+        created->setGeometry(place);
+        return created;
+    };
+    label("Username", {20, 20, 80, 20});
+    QLineEdit *beside = field("beside", {110, 20, 150, 20});
+    label("Password", {300, 60, 150, 20});
+    QLineEdit *below = field("below", {300, 85, 150, 20});
+    QLineEdit *tipped = field("tipped", {20, 200, 150, 20});
+    tipped->setToolTip(QStringLiteral("Number of questions"));
+    label("Far away", {20, 380, 60, 15});
+    QLineEdit *alone = field("alone", {500, 200, 80, 20});
+    auto *named = field("named", {20, 300, 80, 20});
+    named->setAccessibleName(QStringLiteral("Kept"));
+
+    // A tooltip is no name to a screen reader, so four are unnamed.
+    QCOMPARE(accessibility::unnamedControls(&window).size(), 4);
+    accessibility::nameControls(&window);
+    QCOMPARE(accessibility::spokenName(beside), QStringLiteral("Username"));
+    QCOMPARE(accessibility::spokenName(below), QStringLiteral("Password"));
+    QCOMPARE(accessibility::spokenName(tipped), QStringLiteral("Number of questions"));
+    QCOMPARE(accessibility::spokenName(named), QStringLiteral("Kept"));
+    // Nothing reads as its caption: it stays unnamed, and the check finds it.
+    QCOMPARE(accessibility::unnamedControls(&window), QList<QWidget *>{alone});
+}
+
+void AccessibilityHelpers::noticeIsHeardEachTime()
+{
+    // What a screen reader finds in the window: an alert that is present
+    // (not hidden, though nowhere on screen), never a tab stop, named by the
+    // latest notice, and shown anew for each notice.
+    QWidget window;
+    window.resize(200, 100);
+    auto *notice = new ScreenReaderNotice(&window);
+    window.show();
+    QAccessibleInterface *windowTree = QAccessible::queryAccessibleInterface(&window);
+    QAccessibleInterface *spoken = QAccessible::queryAccessibleInterface(notice);
+    QVERIFY(spoken);
+    QCOMPARE(windowTree->indexOfChild(spoken) >= 0, true);
+    QCOMPARE(spoken->role(), QAccessible::AlertMessage);
+    QVERIFY(!(notice->focusPolicy() & Qt::TabFocus));
+    QVERIFY(!QRect(QPoint(0, 0), window.size()).intersects(notice->geometry()));
+
+    ShowCounter shows(notice);
+    const QString five = QStringLiteral("Five minutes left.");
+    notice->announce(five);
+    QCOMPARE(spoken->text(QAccessible::Name), five);
+    QVERIFY(!spoken->state().invisible);
+    // The same words again (the next section) are shown again, so heard again.
+    notice->announce(five);
+    notice->announce(QStringLiteral("One minute left."));
+    QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("One minute left."));
+    QCOMPARE(shows.count, 3);
+    QVERIFY(notice->isVisible());
+}
+
+QTEST_MAIN(AccessibilityHelpers)
+#include "tst_accessibility.moc"
