@@ -45,6 +45,5 @@ install(CODE "
   set(ORAX_SERVICE_BINARY \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/orax-service\")
   set(ORAX_SERVICE_CONTENT \"\${CMAKE_INSTALL_PREFIX}/${ORAX_INSTALL_CONTENT_DIR}\")
   configure_file(${desktop_source}/orax-service.service.in ${desktop_out}/orax-service.service @ONLY)
-")# <prefix>/lib/systemd/system: /usr/lib/systemd/system for a /usr install.
-set(ORAX_INSTALL_UNIT_DIR lib/systemd/system CACHE STRING "Folder under the prefix for the systemd unit")
+")
 install(FILES ${desktop_out}/orax-service.service DESTINATION ${ORAX_INSTALL_UNIT_DIR})
