@@ -62,19 +62,7 @@ OraxService::~OraxService()
 
 std::optional<QString> OraxService::prepare()
 {
-    if (!sodiumReady())
-        return QStringLiteral("libsodium cannot be initialised");
-    Storage::Opening opening = Storage::open(m_options.storage);
-    if (!opening.storage)
-        return opening.error;
-    m_storage = std::move(opening.storage);
-    m_storage->setSessionRules(m_options.sessions);
-    if (auto error = loadContentPack(m_options.contentDir, *m_storage))
-        return error;
-    // The pack may have brought tests that every account owns.
-    if (!m_storage->ownedTests().grantFreeTestsToEveryone().ok())
-        return QStringLiteral("cannot give the accounts the tests of the content pack");
-    if (auto error = ensureDemoUser())
+    if (auto error = prepareStorage())
         return error;
     if (m_options.smtp) {
         m_mailSender = std::make_unique<MailSender>(*m_storage, *m_options.smtp, m_options.mailTiming);
@@ -91,6 +79,23 @@ std::optional<QString> OraxService::prepare()
             .arg(serviceAddress(m_options.host, m_options.port));
     m_server->widenBacklog();
     return std::nullopt;
+}
+
+std::optional<QString> OraxService::prepareStorage()
+{
+    if (!sodiumReady())
+        return QStringLiteral("libsodium cannot be initialised");
+    Storage::Opening opening = Storage::open(m_options.storage);
+    if (!opening.storage)
+        return opening.error;
+    m_storage = std::move(opening.storage);
+    m_storage->setSessionRules(m_options.sessions);
+    if (auto error = loadContentPack(m_options.contentDir, *m_storage))
+        return error;
+    // The pack may have brought tests that every account owns.
+    if (!m_storage->ownedTests().grantFreeTestsToEveryone().ok())
+        return QStringLiteral("cannot give the accounts the tests of the content pack");
+    return ensureDemoUser();
 }
 
 std::optional<QString> OraxService::ensureDemoUser()
@@ -121,10 +126,18 @@ void OraxService::configureServer()
     // library's default of 5 made every fifth request pay for a new
     // connection); an idle one is closed after the keep-alive time-out.
     m_server->set_keep_alive_max_count(keepAliveRequests);
-    m_server->set_exception_handler(replyInternalError);
-    m_server->set_payload_max_length(maxRequestBody);
+    addScripts(*m_server, [this] {
+        if (m_mailSender)
+            m_mailSender->wake();
+    });
+}
 
-    ScriptRouter router(*m_server, *m_storage);
+void OraxService::addScripts(httplib::Server &server, std::function<void()> mailQueued)
+{
+    server.set_exception_handler(replyInternalError);
+    server.set_payload_max_length(maxRequestBody);
+
+    ScriptRouter router(server, *m_storage);
     addStartupScripts(router);
     addAccountScripts(router, *m_limits, *m_signInSlowing);
     addPageScripts(router);
@@ -136,10 +149,7 @@ void OraxService::configureServer()
     addGameScripts(router);
     addAnswerScripts(router);
     addReviewScripts(router);
-    addMailScripts(router, *m_limits, [this] {
-        if (m_mailSender)
-            m_mailSender->wake();
-    });
+    addMailScripts(router, *m_limits, std::move(mailQueued));
 }
 
 QString OraxService::address() const

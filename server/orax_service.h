@@ -4,9 +4,13 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
+namespace httplib {
+class Server;
+}
 class MailSender;
 class ScriptServer;
 struct ScriptLimits;
@@ -26,6 +30,14 @@ public:
     // starts the mail sender when a relay is set and binds the listening
     // socket. Returns an error text on failure.
     std::optional<QString> prepare();
+    // The storage part of prepare() alone: storage, content pack and demo
+    // account, for callers that hand requests to the scripts without a socket.
+    std::optional<QString> prepareStorage();
+
+    // Puts every script on the server, answering from this service's storage
+    // (prepareStorage() first), with its limits, its sign-in slowing and its
+    // reply to a script that fails. mailQueued is called after a mail is stored.
+    void addScripts(httplib::Server &server, std::function<void()> mailQueued);
     int port() const { return m_port; }
     QString address() const;
     Storage &storage() { return *m_storage; }
