@@ -3,7 +3,7 @@
 # of the same size as a question reply, all on loopback in the same run:
 #   bench/wrk_reads.sh [SECONDS] [ROUNDS]
 # wrk -t2 -c32, SECONDS per run (default 5), the median of ROUNDS runs
-# (default 3; write runs take at most 2 s, see write_script). The service
+# (default 3; write runs take 1 s, see write_script). The service
 # runs on SQLite, then on a PostgreSQL server that
 # writes to disk; the table shows requests a second, p99 and the ratio to
 # nginx. Needs nginx, wrk and PostgreSQL (scripts/setup installs them).
@@ -12,9 +12,10 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ORAX_BUILD_DIR:-$root/build}"
 seconds="${1:-5}"
 rounds="${2:-3}"
-# Write runs are shorter: each answer must be a new one, and the students
-# (registered before the runs) times the bank's questions bound how many.
-write_seconds="$(( seconds < 2 ? seconds : 2 ))"
+# Write runs last 1 s: each answer must be a new one, and the students
+# (registered before the runs, at most 290, see sign_in) times the bank's
+# questions bound how many there can be.
+write_seconds=1
 work="$(mktemp -d /tmp/orax-bench.XXXXXX)"
 chmod 755 "$work"
 pids=()
@@ -88,11 +89,15 @@ start_service() { # storage
   base="http://127.0.0.1:$port"
 }
 
-# Signs in (registering first) and prints "cookie userid".
-sign_in() { # base name
-  curl -s "$1/create_orax_logon.asp?us=$2&ps=pw-$2" >/dev/null
+# Signs in (registering first) and prints "cookie userid". The service takes
+# X-Real-IP from a local peer as the client's address; each student comes
+# from an address of its own, so the registration limit per address (40)
+# does not hold the bench back. The limit for everyone together (300 at
+# once) bounds the students the bench can have.
+sign_in() { # base name address
+  curl -s -H "X-Real-IP: $3" "$1/create_orax_logon.asp?us=$2&ps=pw-$2" >/dev/null
   local head
-  head="$(curl -s -i "$1/start_app.asp?Uname=$2&pass=pw-$2")"
+  head="$(curl -s -i -H "X-Real-IP: $3" "$1/start_app.asp?Uname=$2&pass=pw-$2")"
   local cookie id
   cookie="$(grep -o 'ORAXSESSION=[0-9a-f]*' <<<"$head")"
   id="$(grep -o 'USEROK;[0-9]*' <<<"$head" | cut -d';' -f2)"
@@ -119,12 +124,12 @@ PY
 # where the last one stopped (the counter file), so no pair comes twice
 # while the runs stay below write_users times the bank's questions. A reply
 # other than "QUESOK" is counted and reported.
-write_users=1200
+write_users=290
 write_script() { # base
   local lua="$work/answers.lua"
   echo 0 > "$work/answer-counter"
   : > "$work/answer-failures"
-  seq 1 "$write_users" | xargs -P 4 -I{} bash -c "$(declare -f sign_in); sign_in '$1' bench{}" > "$work/users"
+  seq 1 "$write_users" | xargs -P 4 -I{} bash -c "$(declare -f sign_in); sign_in '$1' bench{} 10.9.\$(({} / 200)).\$(({} % 200 + 1))" > "$work/users"
   {
     echo 'local users = {'
     while read -r cookie id; do echo "  {\"$cookie\", \"$id\"},"; done < "$work/users"
@@ -184,7 +189,7 @@ bash "$root/tests/support/postgres_cluster" start "$work/pg" durable >/dev/null
 for storage in "sqlite:$work/orax.db" "postgresql://orax@/postgres?host=$work/pg"; do
   kind="${storage%%:*}"
   start_service "$storage"
-  read -r cookie id <<<"$(sign_in "$base" reader)"
+  read -r cookie id <<<"$(sign_in "$base" reader 10.8.0.1)"
   row "$kind: get_me_question.asp by number" \
     "$(median -H "Cookie: $cookie" "$base/get_me_question.asp?num=1001&userid=$id")"
   row "$kind: get_me_question.asp bank form" \
