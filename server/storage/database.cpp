@@ -592,18 +592,20 @@ Transaction::Transaction(QSqlDatabase db, std::vector<int> students)
         return;
     std::sort(students.begin(), students.end());
     students.erase(std::unique(students.begin(), students.end()), students.end());
-    QStringList list;
+    QStringList list{QStringLiteral("NULL")};
     for (const int student : students)
         list << QString::number(student);
-    // The shared lock first: a transaction holding a student's lock never
-    // waits behind one that wants the whole write lock.
+    // The shared lock first (the NULL at the head of the list): a
+    // transaction holding a student's lock never waits behind one that wants
+    // the whole write lock. One statement takes them all, in the order of
+    // the list, as each statement is a round trip to the server.
     m_begun = runSql(m_db, QStringLiteral("BEGIN")).has_value();
     if (m_begun
-        && (!runSql(m_db, QStringLiteral("SELECT pg_advisory_xact_lock_shared(?)"), {writeLockKey})
-            || !runSql(m_db,
-                       QStringLiteral("SELECT COUNT(pg_advisory_xact_lock(?, s))"
-                                      " FROM (SELECT unnest(CAST(? AS integer[])) AS s ORDER BY s) AS ordered"),
-                       {writeLockKey, QStringLiteral("{%1}").arg(list.join(QLatin1Char(',')))}))) {
+        && !runSql(m_db,
+                   QStringLiteral("SELECT COUNT(CASE WHEN s IS NULL THEN CAST(pg_advisory_xact_lock_shared(?) AS text)"
+                                  " ELSE CAST(pg_advisory_xact_lock(?, s) AS text) END)"
+                                  " FROM (SELECT unnest(CAST(? AS integer[])) AS s ORDER BY s NULLS FIRST) AS ordered"),
+                   {writeLockKey, writeLockKey, QStringLiteral("{%1}").arg(list.join(QLatin1Char(',')))})) {
         runSql(m_db, QStringLiteral("ROLLBACK"));
         m_begun = false;
     }
