@@ -3,19 +3,21 @@
 # of the same size as a question reply, all on loopback in the same run:
 #   bench/wrk_reads.sh [SECONDS] [ROUNDS]
 # wrk -t2 -c32, SECONDS per run (default 5), the median of ROUNDS runs
-# (default 3; write runs take 1 s, see write_script). The service
+# (default 3; write runs take 2 s, see write_seconds). The service
 # runs on SQLite, then on a PostgreSQL server that
 # writes to disk; the table shows requests a second, p99 and the ratio to
 # nginx. Needs nginx, wrk and PostgreSQL (scripts/setup installs them).
+# ORAX_BENCH_STORAGE (sqlite, postgresql) and ORAX_BENCH_REQUESTS (number,
+# bank, durable) narrow the runs, for instance to profile one of them.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${ORAX_BUILD_DIR:-$root/build}"
 seconds="${1:-5}"
 rounds="${2:-3}"
-# Write runs last 1 s: each answer must be a new one, and the students
-# (registered before the runs, at most 290, see sign_in) times the bank's
-# questions bound how many there can be.
-write_seconds=1
+# Write runs last 2 s: each answer must be a new one, and the students
+# (write_users, registered before the runs) times the bank's questions bound
+# how many there can be.
+write_seconds=2
 work="$(mktemp -d /tmp/orax-bench.XXXXXX)"
 chmod 755 "$work"
 pids=()
@@ -82,7 +84,7 @@ start_service() { # storage
   port="$(free_port)"
   out="$work/service-$port.out"
   "$build/bin/orax-service" --listen "127.0.0.1:$port" --db "$1" --content "$build/content/demo" \
-    --demo-user demo:demo > "$out" 2>&1 &
+    --demo-user demo:demo --registrations "$((write_users + 10))" > "$out" 2>&1 &
   pids+=($!)
   for _ in $(seq 1 200); do grep -q listening "$out" && break; sleep 0.05; done
   grep -q listening "$out" || { cat "$out" >&2; exit 1; }
@@ -92,8 +94,8 @@ start_service() { # storage
 # Signs in (registering first) and prints "cookie userid". The service takes
 # X-Real-IP from a local peer as the client's address; each student comes
 # from an address of its own, so the registration limit per address (40)
-# does not hold the bench back. The limit for everyone together (300 at
-# once) bounds the students the bench can have.
+# does not hold the bench back; the service is started with room for them
+# all in its limit for everyone together (--registrations).
 sign_in() { # base name address
   curl -s -H "X-Real-IP: $3" "$1/create_orax_logon.asp?us=$2&ps=pw-$2" >/dev/null
   local head
@@ -124,7 +126,7 @@ PY
 # where the last one stopped (the counter file), so no pair comes twice
 # while the runs stay below write_users times the bank's questions. A reply
 # other than "QUESOK" is counted and reported.
-write_users=290
+write_users=1000
 write_script() { # base
   local lua="$work/answers.lua"
   echo 0 > "$work/answer-counter"
@@ -185,18 +187,31 @@ echo "| request | req/s | p99 ms | ÷ nginx |"
 echo "|---|---|---|---|"
 row "nginx, 435-byte static file" "$nginx_result"
 
-bash "$root/tests/support/postgres_cluster" start "$work/pg" durable >/dev/null
-for storage in "sqlite:$work/orax.db" "postgresql://orax@/postgres?host=$work/pg"; do
-  kind="${storage%%:*}"
+storages="${ORAX_BENCH_STORAGE:-sqlite postgresql}"
+requests=",${ORAX_BENCH_REQUESTS:-number,bank,durable},"
+[[ "$storages" == *postgresql* ]] && bash "$root/tests/support/postgres_cluster" start "$work/pg" durable >/dev/null
+for kind in $storages; do
+  case "$kind" in
+    sqlite) storage="sqlite:$work/orax.db" ;;
+    postgresql) storage="postgresql://orax@/postgres?host=$work/pg" ;;
+    *) echo "unknown storage: $kind" >&2; exit 2 ;;
+  esac
   start_service "$storage"
   read -r cookie id <<<"$(sign_in "$base" reader 10.8.0.1)"
-  row "$kind: get_me_question.asp by number" \
+  [[ "$requests" == *,number,* ]] && row "$kind: get_me_question.asp by number" \
     "$(median -H "Cookie: $cookie" "$base/get_me_question.asp?num=1001&userid=$id")"
-  row "$kind: get_me_question.asp bank form" \
+  [[ "$requests" == *,bank,* ]] && row "$kind: get_me_question.asp bank form" \
     "$(median -H "Cookie: $cookie" \
       "$base/get_me_question.asp?num=0&databank=1&level=4&subject=Arithmetic&section=q&question_type=na&userid=$id&diagnostic=")"
-  lua="$(write_script "$base")"
-  row "$kind: set_question.asp, durable" "$(seconds="$write_seconds" median -s "$lua" "$base/")"
-  failed="$(awk '{n += $1} END {print n + 0}' "$work/answer-failures")"
-  [ "$failed" -eq 0 ] || echo "($kind: $failed answers were not acknowledged with QUESOK)"
+  if [[ "$requests" == *,durable,* ]]; then
+    lua="$(write_script "$base")"
+    row "$kind: set_question.asp, durable" "$(seconds="$write_seconds" median -s "$lua" "$base/")"
+    failed="$(awk '{n += $1} END {print n + 0}' "$work/answer-failures")"
+    [ "$failed" -eq 0 ] || echo "($kind: $failed answers were not acknowledged with QUESOK)"
+    # Past every pair of student and question the answers come round again
+    # and are repeats, which write nothing: such a run overstates the rate.
+    pairs=$(( $(wc -l < "$work/users") * $(bank_questions | tr ',' '\n' | wc -l) ))
+    [ "$(cat "$work/answer-counter")" -le "$pairs" ] \
+      || echo "($kind: more answers than the $pairs pairs of student and question; some were repeats)"
+  fi
 done

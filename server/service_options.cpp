@@ -110,8 +110,14 @@ OptionsResult parseServiceOptions(const QStringList &arguments)
                                        QStringLiteral("Address clients use when a proxy stands in front; an https:// "
                                                       "one makes the session cookie Secure."),
                                        QStringLiteral("URL"));
+    const QCommandLineOption registrations(
+        QStringLiteral("registrations"),
+        QStringLiteral("Accounts that may be registered at once from all addresses together, before registration "
+                       "slows to one every %1 seconds.")
+            .arg(ScriptLimitRules().registrationsOverall.refill.count()),
+        QStringLiteral("N"), QString::number(ScriptLimitRules().registrationsOverall.burst));
     parser.addOptions({help, listen, db, content, demoUser, threads, smtp, listOutbox, sessionIdle, sessionLifetime,
-                       publicUrl});
+                       publicUrl, registrations});
 
     if (!parser.parse(arguments))
         return failure(parser.errorText());
@@ -166,6 +172,13 @@ OptionsResult parseServiceOptions(const QStringList &arguments)
     options.sessions.lifetime = std::chrono::hours(*lifetimeHours);
     if (options.sessions.lifetime < options.sessions.idle)
         return failure(QStringLiteral("--session-lifetime must not be shorter than --session-idle"));
+
+    // A class registering at the start of term may need more than the
+    // default; the account ids bound it.
+    const std::optional<int> registrationBurst = numberIn(parser.value(registrations), 1, accountIds);
+    if (!registrationBurst)
+        return failure(QStringLiteral("--registrations wants a number from 1 to %1").arg(accountIds));
+    options.limits.registrationsOverall.burst = *registrationBurst;
 
     if (parser.isSet(publicUrl)) {
         const QUrl url(parser.value(publicUrl), QUrl::StrictMode);

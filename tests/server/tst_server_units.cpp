@@ -37,6 +37,7 @@ private slots:
     void parseForm();
     void sessionOptions_data();
     void sessionOptions();
+    void registrationOption();
     void rateLimiterRefillsWithTime();
     void rateLimiterKeepsKeysApart();
     void rateLimiterForgetsTheQuietestWhenFull();
@@ -298,6 +299,9 @@ void ServerUnitsTest::invalidOptions_data()
                                              << "--public-url";
     QTest::newRow("public url without host") << QStringList{"--public-url", "https:///x", "--content", "p"}
                                              << "--public-url";
+    QTest::newRow("no registrations") << QStringList{"--registrations", "0", "--content", "p"} << "--registrations";
+    QTest::newRow("more registrations than ids") << QStringList{"--registrations", "32768", "--content", "p"}
+                                                 << "--registrations";
 }
 
 void ServerUnitsTest::invalidOptions()
@@ -355,6 +359,18 @@ void ServerUnitsTest::sessionOptions()
     QTEST(int(std::chrono::duration_cast<std::chrono::minutes>(rules.idle).count()), "idleMinutes");
     QTEST(int(std::chrono::duration_cast<std::chrono::hours>(rules.lifetime).count()), "lifetimeHours");
     QTEST(rules.httpsOnly, "httpsOnly");
+}
+
+void ServerUnitsTest::registrationOption()
+{
+    const OptionsResult defaults = parseServiceOptions({"orax-service", "--content", "p"});
+    QVERIFY2(defaults.options, qPrintable(defaults.error));
+    QCOMPARE(defaults.options->limits.registrationsOverall.burst, ScriptLimitRules().registrationsOverall.burst);
+    const OptionsResult set = parseServiceOptions({"orax-service", "--content", "p", "--registrations", "2000"});
+    QVERIFY2(set.options, qPrintable(set.error));
+    QCOMPARE(set.options->limits.registrationsOverall.burst, 2000);
+    // Only the burst is the operator's; the pace after it stays.
+    QCOMPARE(set.options->limits.registrationsOverall.refill, ScriptLimitRules().registrationsOverall.refill);
 }
 
 namespace {
