@@ -11,7 +11,7 @@
 #include "exam/core/RunResume.h"
 #include "exam/core/TestRun.h"
 #include "render/PictureSizes.h"
-#include "shell/core/Accounts.h"
+#include "support/DemoStudent.h"
 #include "support/ServiceProcess.h"
 
 #include <QSqlDatabase>
@@ -31,14 +31,10 @@ private:
 
 void JournalResend::answersSurviveAStoppedServiceAndAResume()
 {
-    QVERIFY2(m_service.start({"--demo-user", "demo:demo"}), qPrintable(m_service.error()));
-    service::setBaseUrl(m_service.baseUrl());
+    const QString trouble = startSignedInAsDemo(m_service);
+    QVERIFY2(trouble.isEmpty(), qPrintable(trouble));
     ServiceRequest request;
-    const accounts::SignInOutcome signedIn =
-        accounts::signIn(request, "demo", "demo", [](retry::Trouble) { return false; });
-    QCOMPARE(signedIn.kind, accounts::SignInOutcome::Kind::Accepted);
-    userIdentity() = signedIn.identity;
-    const qint16 userId = signedIn.identity.UserId;
+    const qint16 userId = userIdentity().UserId;
 
     const QString listed = request.OpenURL(service::requestAddress(
         "list_tests_for_user.asp", {{"Uname", QString::number(userId)}, {"type_", "0"}}));

@@ -15,8 +15,8 @@
 #include "games/ui/Comparions.h"
 #include "games/ui/Matchup.h"
 #include "games/ui/MemoryGame.h"
-#include "shell/core/Accounts.h"
 #include "support/ScriptedUi.h"
+#include "support/DemoStudent.h"
 #include "support/ServiceProcess.h"
 #include "support/StudentInput.h"
 
@@ -67,13 +67,8 @@ void PlayingTheGamesTest::initTestCase()
     QCoreApplication::setApplicationName("ORAX");
     programFolder::setPath(ORAX_PROGRAM_DIR);
     games::randomSource().holdSeed(2026);
-    QVERIFY2(m_service.start({"--demo-user", "demo:demo"}), qPrintable(m_service.error()));
-    service::setBaseUrl(m_service.baseUrl());
-    ServiceRequest request;
-    const accounts::SignInOutcome signedIn =
-        accounts::signIn(request, "demo", "demo", [](retry::Trouble) { return false; });
-    QCOMPARE(signedIn.kind, accounts::SignInOutcome::Kind::Accepted);
-    userIdentity() = signedIn.identity;
+    const QString trouble = startSignedInAsDemo(m_service);
+    QVERIFY2(trouble.isEmpty(), qPrintable(trouble));
 }
 
 void PlayingTheGamesTest::init()

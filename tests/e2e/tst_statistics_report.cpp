@@ -16,10 +16,10 @@
 #include "review/ui/Show_Progress.h"
 #include "review/ui/Show_Review.h"
 #include "review/ui/StatisticsCenter.h"
-#include "shell/core/Accounts.h"
 #include "shell/core/HubCenters.h"
 #include "shell/ui/MainInfo.h"
 #include "support/ScriptedUi.h"
+#include "support/DemoStudent.h"
 #include "support/ServiceProcess.h"
 
 #include <QBarSet>
@@ -77,8 +77,8 @@ void StatisticsReportTest::initTestCase()
     QCoreApplication::setOrganizationName("Brightvale");
     QCoreApplication::setApplicationName("ORAX");
     programFolder::setPath(ORAX_PROGRAM_DIR);
-    QVERIFY2(m_service.start({"--demo-user", "demo:demo"}), qPrintable(m_service.error()));
-    service::setBaseUrl(m_service.baseUrl());
+    const QString trouble = startSignedInAsDemo(m_service);
+    QVERIFY2(trouble.isEmpty(), qPrintable(trouble));
 }
 
 void StatisticsReportTest::takeDiagnosticTest(const QString &userId)
@@ -139,12 +139,7 @@ void StatisticsReportTest::takeDiagnosticTest(const QString &userId)
 
 void StatisticsReportTest::reportOfATakenDiagnosticTest()
 {
-    ServiceRequest request;
-    const accounts::SignInOutcome signedIn =
-        accounts::signIn(request, "demo", "demo", [](retry::Trouble) { return false; });
-    QCOMPARE(signedIn.kind, accounts::SignInOutcome::Kind::Accepted);
-    userIdentity() = signedIn.identity;
-    takeDiagnosticTest(QString::number(signedIn.identity.UserId));
+    takeDiagnosticTest(QString::number(userIdentity().UserId));
     if (QTest::currentTestFailed())
         return;
     const QString takenTestId = testRunState().RunTestId;

@@ -8,7 +8,7 @@
 #include "core/UserIdentity.h"
 #include "exam/core/TestRun.h"
 #include "render/PictureSizes.h"
-#include "shell/core/Accounts.h"
+#include "support/DemoStudent.h"
 #include "support/ServiceProcess.h"
 
 #include <QSqlDatabase>
@@ -46,14 +46,10 @@ private:
 
 void TakingASimulation::wholeSimulationIsStored()
 {
-    QVERIFY2(m_service.start({"--demo-user", "demo:demo"}), qPrintable(m_service.error()));
-    service::setBaseUrl(m_service.baseUrl());
+    const QString trouble = startSignedInAsDemo(m_service);
+    QVERIFY2(trouble.isEmpty(), qPrintable(trouble));
     ServiceRequest request;
-    const accounts::SignInOutcome signedIn =
-        accounts::signIn(request, "demo", "demo", [](retry::Trouble) { return false; });
-    QCOMPARE(signedIn.kind, accounts::SignInOutcome::Kind::Accepted);
-    userIdentity() = signedIn.identity;
-    const QString userId = QString::number(signedIn.identity.UserId);
+    const QString userId = QString::number(userIdentity().UserId);
 
     // The full simulations the demo account still has to take.
     const QString listed = request.OpenURL(service::requestAddress(

@@ -10,7 +10,7 @@
 #include "core/UserIdentity.h"
 #include "exam/core/TestRun.h"
 #include "render/PictureSizes.h"
-#include "shell/core/Accounts.h"
+#include "support/DemoStudent.h"
 #include "support/ServiceProcess.h"
 
 #include <QSqlDatabase>
@@ -43,13 +43,9 @@ int listedCount(const QStringList &items, const QString &subject)
 
 void BankServiceTest::setRunMovesTheDial()
 {
-    QVERIFY2(m_service.start({"--demo-user", "demo:demo"}), qPrintable(m_service.error()));
-    service::setBaseUrl(m_service.baseUrl());
+    const QString trouble = startSignedInAsDemo(m_service);
+    QVERIFY2(trouble.isEmpty(), qPrintable(trouble));
     ServiceRequest request;
-    const accounts::SignInOutcome signedIn =
-        accounts::signIn(request, "demo", "demo", [](retry::Trouble) { return false; });
-    QCOMPARE(signedIn.kind, accounts::SignInOutcome::Kind::Accepted);
-    userIdentity() = signedIn.identity;
 
     TestRunState run;
     BankRecorder bankView;
@@ -112,7 +108,7 @@ void BankServiceTest::setRunMovesTheDial()
     QVERIFY(db.open());
     QSqlQuery rows(db);
     QVERIFY(rows.exec(QStringLiteral("SELECT question_id FROM answers WHERE user_id = %1 AND test_id = '0' "
-                                     "AND databank = '1'").arg(signedIn.identity.UserId)));
+                                     "AND databank = '1'").arg(userIdentity().UserId)));
     QStringList stored;
     while (rows.next())
         stored << rows.value(0).toString();
