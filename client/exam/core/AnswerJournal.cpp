@@ -273,13 +273,11 @@ QList<JournalPiece> AnswerJournal::unsent(qint16 userId, qint64 runId) const
         return pieces;
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     QString reason;
-    const bool read = runId == 0
-        ? run(query, QStringLiteral("SELECT id, run_id, path FROM pieces WHERE user_id = ? AND sent = 0 ORDER BY id"),
-              {userId}, reason)
-        : run(query,
-              QStringLiteral("SELECT id, run_id, path FROM pieces WHERE user_id = ? AND run_id = ? AND sent = 0"
-                             " ORDER BY id"),
-              {userId, runId}, reason);
+    // Run 0 stands for all of the user's runs.
+    const bool read = run(query,
+                          QStringLiteral("SELECT id, run_id, path FROM pieces WHERE user_id = ? AND sent = 0"
+                                         " AND (? = 0 OR run_id = ?) ORDER BY id"),
+                          {userId, runId, runId}, reason);
     while (read && query.next())
         pieces.append({query.value(0).toLongLong(), query.value(1).toLongLong(), query.value(2).toString()});
     return pieces;

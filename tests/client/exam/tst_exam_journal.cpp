@@ -163,6 +163,7 @@ void TestJournal::resendKeepsEachRunsOrder()
     QVERIFY(journal.confirm(runB, 42, {"b1"}, {2, 100}));
     QVERIFY(journal.confirm(runA, 42, {"a3"}, {3, 90}));
     QVERIFY(journal.confirm(runB, 7, {"other user"}, {2, 100}));
+    QCOMPARE(pathsOf(journal.unsent(42, runB)), QStringList{"b1"});
 
     // a1 is refused: a2 and a3 must wait behind it, b1 goes.
     QStringList sent;
