@@ -288,7 +288,7 @@ Outcome<std::vector<SubjectCount>> QuestionsStore::bankSubjectsDone(const BankSu
 {
     return countBySubject(
         m_database, filter,
-        QStringLiteral(" AND EXISTS (SELECT 1 FROM answers a WHERE a.user_id = ? AND a.question_id = q.question_id)"),
+        QStringLiteral(" AND q.question_id IN (SELECT a.question_id FROM answers a WHERE a.user_id = ?)"),
         {userId});
 }
 

@@ -201,6 +201,13 @@ const std::vector<Migration> &migrations()
              "CREATE INDEX sessions_by_use ON sessions (used_at)",
              "CREATE INDEX sessions_by_start ON sessions (created_at)",
          }},
+        {10,
+         {
+             // answers_once leads with the student too and serves every look
+             // at a student's answers; a second index only cost each new
+             // answer another page to write.
+             "DROP INDEX IF EXISTS answers_by_user",
+         }},
     };
     return list;
 }
