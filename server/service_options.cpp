@@ -1,5 +1,7 @@
 #include "service_options.h"
 
+#include "storage/accounts_store.h"
+
 #include <QCommandLineParser>
 #include <QUrl>
 
@@ -175,9 +177,11 @@ OptionsResult parseServiceOptions(const QStringList &arguments)
 
     // A class registering at the start of term may need more than the
     // default; the account ids bound it.
-    const std::optional<int> registrationBurst = numberIn(parser.value(registrations), 1, accountIds);
+    const std::optional<int> registrationBurst =
+        numberIn(parser.value(registrations), 1, AccountsStore::maxUserId);
     if (!registrationBurst)
-        return failure(QStringLiteral("--registrations wants a number from 1 to %1").arg(accountIds));
+        return failure(
+            QStringLiteral("--registrations wants a number from 1 to %1").arg(AccountsStore::maxUserId));
     options.limits.registrationsOverall.burst = *registrationBurst;
 
     if (parser.isSet(publicUrl)) {

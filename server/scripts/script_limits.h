@@ -16,9 +16,6 @@
 //   minutes; 40 from one address, then one a minute;
 // - tell-a-friend: 20 mails from one address, then one every 30 minutes
 //   (each account may also send only a few a day, see mail_scripts.cpp).
-// Account ids there are in all (the client holds one in 16 bits).
-inline constexpr int accountIds = 32767;
-
 struct ScriptLimitRules {
     RateRule registrationsPerAddress{40, std::chrono::minutes(2)};
     RateRule registrationsOverall{300, std::chrono::seconds(10)};
