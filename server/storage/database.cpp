@@ -295,17 +295,42 @@ constexpr size_t writeGroupLimit = 256;
 
 } // namespace
 
+Database::PendingWrite::PendingWrite()
+{
+    sem_init(&woken, 0, 0);
+}
+
+Database::PendingWrite::~PendingWrite()
+{
+    sem_destroy(&woken);
+}
+
+void Database::PendingWrite::wake()
+{
+    sem_post(&woken);
+}
+
+void Database::PendingWrite::waitWoken()
+{
+    while (sem_wait(&woken) != 0 && errno == EINTR) {
+    }
+}
+
 bool Database::write(int student, const std::function<bool(const QSqlDatabase &)> &change)
 {
     PendingWrite mine;
     mine.change = &change;
     mine.student = student;
-    std::unique_lock<std::mutex> lock(m_writesLock);
-    m_writes.push_back(&mine);
-    // The writer sleeps only on an empty queue.
-    if (m_writes.size() == 1)
+    bool writerAsleep = false;
+    {
+        const std::lock_guard<std::mutex> guard(m_writesLock);
+        m_writes.push_back(&mine);
+        // The writer sleeps only on an empty queue.
+        writerAsleep = m_writes.size() == 1;
+    }
+    if (writerAsleep)
         m_writerWake.notify_one();
-    mine.woken.wait(lock, [&mine] { return mine.finished || !mine.syncsFor.empty(); });
+    mine.waitWoken();
     if (mine.finished)
         return mine.committed;
 
@@ -315,14 +340,13 @@ bool Database::write(int student, const std::function<bool(const QSqlDatabase &)
     // piece is acknowledged as stored, and its first copy may be in a group
     // whose commit is still on its way to the disk.
     const std::vector<PendingWrite *> group = std::move(mine.syncsFor);
-    lock.unlock();
-    const bool durable = m_logSync->waitDurable();
-    lock.lock();
+    const bool durable = m_logSync->waitDurable(mine.commit);
     for (PendingWrite *write : group) {
+        if (write == &mine)
+            continue;
         write->committed = durable;
         write->finished = true;
-        if (write != &mine)
-            write->woken.notify_one();
+        write->wake();
     }
     return durable;
 }
@@ -344,18 +368,24 @@ void Database::runWriter()
         GroupRun run = db ? runWrites(*db, group, false) : GroupRun::Failed;
         if (run == GroupRun::NeedsGuard)
             run = runWrites(*db, group, true);
-        lock.lock();
         if (run == GroupRun::Committed && m_logSync) {
+            const uint64_t commit = m_logSync->committed();
             PendingWrite *first = group.front();
+            first->commit = commit;
             first->syncsFor = std::move(group);
-            first->woken.notify_one();
-            continue;
+            first->wake();
+            // The changes that arrive meanwhile cannot be on disk before the
+            // next sync begins, so they wait for it in the queue and then
+            // share one commit.
+            m_logSync->waitSyncBegun(commit);
+        } else {
+            for (PendingWrite *write : group) {
+                write->committed = run == GroupRun::Committed;
+                write->finished = true;
+                write->wake();
+            }
         }
-        for (PendingWrite *write : group) {
-            write->committed = run == GroupRun::Committed;
-            write->finished = true;
-            write->woken.notify_one();
-        }
+        lock.lock();
     }
 }
 
@@ -394,12 +424,23 @@ LogSync::LogSync(QString logFile)
 {
 }
 
-bool LogSync::waitDurable()
+uint64_t LogSync::committed()
+{
+    const std::lock_guard<std::mutex> guard(m_lock);
+    return ++m_commits;
+}
+
+void LogSync::waitSyncBegun(uint64_t commit)
 {
     std::unique_lock<std::mutex> lock(m_lock);
-    const uint64_t mine = ++m_commits;
-    while (m_durable < mine && !m_broken) {
-        if (m_notSyncedThrough >= mine)
+    m_begun.wait(lock, [this, commit] { return m_syncBegunThrough >= commit || m_broken; });
+}
+
+bool LogSync::waitDurable(uint64_t commit)
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    while (m_durable < commit && !m_broken) {
+        if (m_notSyncedThrough >= commit)
             return false;
         if (m_syncing) {
             m_synced.wait(lock);
@@ -408,7 +449,10 @@ bool LogSync::waitDurable()
         // Everything committed up to now is in the log; one sync covers it all.
         const uint64_t covered = m_commits;
         m_syncing = true;
+        m_syncBegunThrough = covered;
+        // Woken without the lock held, so the woken do not at once wait for it.
         lock.unlock();
+        m_begun.notify_all();
         const Synced synced = syncLog();
         lock.lock();
         m_syncing = false;
@@ -418,7 +462,12 @@ bool LogSync::waitDurable()
             m_notSyncedThrough = covered;
         else
             m_broken = true;
+        const bool broken = m_broken;
+        lock.unlock();
         m_synced.notify_all();
+        if (broken)
+            m_begun.notify_all();
+        lock.lock();
     }
     return !m_broken;
 }

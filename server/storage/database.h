@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <semaphore.h>
+
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -26,9 +28,18 @@
 class LogSync final {
 public:
     explicit LogSync(QString logFile);
-    // Returns once every commit that finished before the call is on disk;
-    // false when the log cannot be synced.
-    bool waitDurable();
+    // Counts a commit that has just finished and returns its number.
+    uint64_t committed();
+    // Returns once commit `commit` and every one before it is on disk; false
+    // when the log cannot be synced.
+    bool waitDurable(uint64_t commit);
+    // The same for every commit that finished before the call.
+    bool waitDurable() { return waitDurable(committed()); }
+    // Returns once a sync that covers commit `commit` has begun (or the log
+    // is lost). A writer that waits for this before its next commit makes
+    // one commit per sync: what arrives while a sync runs goes into one
+    // transaction instead of many small ones that the next sync covers anyway.
+    void waitSyncBegun(uint64_t commit);
 
 private:
     enum class Synced { Yes, NotNow, Lost };
@@ -37,8 +48,11 @@ private:
     QString m_logFile;
     std::mutex m_lock;
     std::condition_variable m_synced;
+    std::condition_variable m_begun;
     uint64_t m_commits = 0;
     uint64_t m_durable = 0;
+    // Commits up to here are covered by a sync that has begun.
+    uint64_t m_syncBegunThrough = 0;
     // Commits up to here were in a round that could not sync (the log could
     // not be opened); their waiters fail, later ones try again.
     uint64_t m_notSyncedThrough = 0;
@@ -68,7 +82,8 @@ public:
     // the rows of the student `student` only. The database's writer threads
     // run each group on a connection of their own, whose cache and prepared
     // statements then stay warm, and the first change of a group waits for
-    // the sync while the writer goes on. SQLite has one writer; PostgreSQL
+    // the sync while the writer goes on (on SQLite, to the next group once
+    // that sync has begun, so there is one commit per sync). SQLite has one writer; PostgreSQL
     // has several, whose groups commit side by side and take each student's
     // lock, so changes for one student still follow one another. Unguarded, a group runs
     // without savepoints; when a change returns false to undo its own part,
@@ -80,14 +95,29 @@ public:
     bool write(int student, const std::function<bool(const QSqlDatabase &)> &change);
 
 private:
+    // A change handed to the writer. Once taken from the queue it belongs to
+    // whoever took it, who fills in the outcome and then wakes its thread.
     struct PendingWrite {
+        PendingWrite();
+        ~PendingWrite();
+        PendingWrite(const PendingWrite &) = delete;
+        PendingWrite &operator=(const PendingWrite &) = delete;
+        void wake();
+        void waitWoken();
+
         const std::function<bool(const QSqlDatabase &)> *change = nullptr;
         int student = 0;
+        // Set with syncsFor: the group's commit, as LogSync counts them.
+        uint64_t commit = 0;
         bool finished = false;
         bool committed = false;
         // Set on the first change of a committed group: the group it syncs and finishes.
         std::vector<PendingWrite *> syncsFor;
-        std::condition_variable woken;
+        // A semaphore rather than a condition variable: it needs no lock held
+        // around the wake, so a woken thread does not at once wait for the
+        // lock its waker still holds, and it may end (and take this with it)
+        // as soon as it is woken.
+        sem_t woken;
     };
     // Begins, runs the group's changes and commits; the sync is left to the group.
     // Unguarded, the changes run without savepoints (each costs two more

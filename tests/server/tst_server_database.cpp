@@ -224,13 +224,26 @@ void DatabaseTest::logSyncFailsOnlyTheRoundThatCouldNotOpenTheLog()
 {
     const QString folder = m_dir.filePath(QStringLiteral("later"));
     LogSync sync(folder + QStringLiteral("/orax.db-wal"));
-    QVERIFY(!sync.waitDurable()); // neither the log nor the file exists
+    const uint64_t lost = sync.committed();
+    QVERIFY(!sync.waitDurable(lost)); // neither the log nor the file exists
+    // A writer waiting for that round to begin goes on, though the round failed.
+    sync.waitSyncBegun(lost);
     QVERIFY(QDir().mkpath(folder));
     QFile log(folder + QStringLiteral("/orax.db-wal"));
     QVERIFY(log.open(QIODevice::WriteOnly));
     log.write("frames");
     log.close();
-    QVERIFY(sync.waitDurable());
+
+    // The writer waits for the sync of its commit to begin on another thread.
+    const uint64_t kept = sync.committed();
+    std::atomic<bool> begun{false};
+    std::thread writer([&] {
+        sync.waitSyncBegun(kept);
+        begun = true;
+    });
+    QVERIFY(sync.waitDurable(kept));
+    writer.join();
+    QVERIFY(begun);
 
     std::vector<std::thread> waiters;
     std::atomic<int> synced{0};

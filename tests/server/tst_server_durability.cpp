@@ -193,6 +193,8 @@ void ServerDurabilityTest::acknowledgedAnswersSurviveKills()
     QMutex lock;
     QList<ChoiceAnswer> acknowledged;
     std::atomic<int> acknowledgedPieces = 0;
+    // Every acknowledgement of either kind, for pacing the kills.
+    std::atomic<int> progress = 0;
     std::atomic<bool> giveUp = false;
     std::atomic<int> unfinished = 0;
     std::vector<std::thread> clients;
@@ -208,6 +210,7 @@ void ServerDurabilityTest::acknowledgedAnswersSurviveKills()
                         break;
                     const QMutexLocker locker(&lock);
                     acknowledged << answer;
+                    ++progress;
                 }
                 --unfinished;
             });
@@ -220,16 +223,25 @@ void ServerDurabilityTest::acknowledgedAnswersSurviveKills()
                     if (!sendUntilAcknowledged(port, target, student.cookie, giveUp))
                         break;
                     ++acknowledgedPieces;
+                    ++progress;
                 }
                 --unfinished;
             });
         }
     }
 
-    // Kill the service at random moments while the clients write, and start it again.
+    // Kill the service at random moments while the clients write, and start
+    // it again. The moments follow the clients' progress rather than the
+    // clock, so that every kill lands in the middle of the work however fast
+    // the service stores it: after a few more acknowledgements, not enough
+    // for the 50 kills to use up the work.
     QRandomGenerator random(20261213);
     for (int kill = 0; kill < kills; ++kill) {
-        QTest::qWait(int(random.bounded(50, 250)));
+        const int killAt = progress + int(random.bounded(4, 20));
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+        while (progress < killAt && unfinished > 0 && sinceStart.elapsed() < 10000)
+            QTest::qWait(1);
         service.kill();
         if (!service.start(port)) {
             giveUp = true;
