@@ -240,6 +240,20 @@ int ChoiceLayout::choiceAt(int y) const
     return 0;
 }
 
+QString ChoiceLayout::spokenText(int choice) const
+{
+    // A choice's words follow its radio in the drawing, up to the next radio.
+    QStringList words;
+    bool inChoice = false;
+    for (const DrawOp &op : ops) {
+        if (const auto *radio = std::get_if<RadioOp>(&op))
+            inChoice = radio->choice == choice;
+        else if (const auto *text = std::get_if<TextOp>(&op); text && inChoice)
+            words << text->text;
+    }
+    return words.join(QLatin1Char(' '));
+}
+
 ChoiceLayout Draw_Choices(const ChoiceFields &fields, int textBottom, const ChoiceSetting &setting,
                           const PictureSizes &pictures, int width)
 {

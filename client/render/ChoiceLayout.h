@@ -44,6 +44,9 @@ struct ChoiceLayout final {
 
     // The first choice whose band holds y, counting from 1; 0 when none.
     int choiceAt(int y) const;
+    // The words drawn for choice `choice` (from 1), in drawing order and
+    // joined by spaces: what a screen reader says for its radio.
+    QString spokenText(int choice) const;
 };
 
 // Where the drawing starts and what it marks.

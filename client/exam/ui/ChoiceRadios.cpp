@@ -43,8 +43,11 @@ void ChoiceRadios::create(const render::ChoiceLayout &choices, QWidget *surface,
                          twips::toPixels(radio->height));
         box->setEnabled(radio->enabled);
         box->setCursor(Qt::PointingHandCursor);
-        // Named by the letter whose key picks the same choice.
-        box->setAccessibleName(QStringLiteral("Choice %1").arg(QChar(u'A' + radio->choice - 1)));
+        // Named by the letter whose key picks the same choice, and by what the choice says.
+        QString name = QStringLiteral("Choice %1").arg(QChar(u'A' + radio->choice - 1));
+        if (const QString said = choices.spokenText(radio->choice); !said.isEmpty())
+            name += QStringLiteral(": ") + said;
+        box->setAccessibleName(name);
         const int choice = radio->choice;
         connect(box, &ClickLabel::Click, this, [clicked, choice] { clicked(choice); });
         box->show();

@@ -167,6 +167,8 @@ void TestAreaWindow::radioBandAndKeyPickChoices()
     QWidget *next = window->control("CmdNext");
     auto *radio2 = window->findChild<QLabel *>("Redio(2)");
     const QImage unselected = radio2->pixmap().toImage();
+    // A screen reader says the letter's key and what the choice says.
+    QCOMPARE(radio2->accessibleName(), QStringLiteral("Choice B: Choice 2"));
 
     QTest::mouseClick(radio2, Qt::LeftButton);
     QCOMPARE(testRunState().CurrentAnswer, QStringLiteral("2"));

@@ -68,6 +68,7 @@ private slots:
     void reviewMarks_data();
     void reviewMarks();
     void rewrittenTexts();
+    void spokenTextOfEachChoice();
     void boldCarriesOverFromTheQuestion();
     void setChoicesTouch();
     void setChoiceText_data();
@@ -243,6 +244,20 @@ void ChoiceLayoutTest::rewrittenTexts()
     QCOMPARE(laid.rewrittenText[4], QStringLiteral("z @+ 1"));
     const ChoiceLayout set = Draw_Set_Choices(fields, 1000, 1000, {});
     QCOMPARE(set.rewrittenText[0], QStringLiteral("x@+2 @E y@-3 @@a@@"));
+}
+
+void ChoiceLayoutTest::spokenTextOfEachChoice()
+{
+    const ChoiceFields fields = fieldsWith("3", {"x@+2 plus\r\ny", "img:pic1 only", "", "", "not drawn"});
+    const ChoiceLayout laid = Draw_Choices(fields, 1000, {false, false, radioWidth}, pictures);
+    QCOMPARE(laid.spokenText(1), QStringLiteral("x 2 plus y"));
+    QCOMPARE(laid.spokenText(2), QStringLiteral("only")); // the picture says nothing
+    QCOMPARE(laid.spokenText(3), QString());              // drawn, but empty
+    QCOMPARE(laid.spokenText(5), QString());              // not drawn
+    // The passage-set column draws its words as they stand.
+    const ChoiceLayout set = Draw_Set_Choices(fields, 1000, 1000, {});
+    QCOMPARE(set.spokenText(1), QStringLiteral("x@+2 plus y"));
+    QCOMPARE(set.spokenText(2), QStringLiteral("img:pic1 only"));
 }
 
 void ChoiceLayoutTest::boldCarriesOverFromTheQuestion()
