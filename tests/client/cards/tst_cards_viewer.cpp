@@ -17,6 +17,7 @@
 #include "shell/ui/MainInfo.h"
 #include "support/FakeService.h"
 #include "support/ScriptedUi.h"
+#include "ui/Accessibility.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -40,6 +41,17 @@ QSize answerSize;
 void click(QWidget *button)
 {
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(3, 3));
+}
+
+// What a screen reader could not name in a dialog, or that Tab cannot reach at all.
+QStringList namesMissingIn(const QWidget *dialog)
+{
+    QStringList missing;
+    if (accessibility::tabStops(dialog).isEmpty())
+        missing << dialog->objectName() + QStringLiteral(": no Tab stop");
+    for (const QWidget *control : accessibility::unnamedControls(dialog))
+        missing << dialog->objectName() + QLatin1Char('/') + control->objectName();
+    return missing;
 }
 
 } // namespace
@@ -89,6 +101,8 @@ void CardsViewer::initTestCase()
     hub::registerMenuHandler(hub::MenuArray::Info4,
                              [](MainInfo &hub, int index) { MemoryCardViewer::of(hub).Info4_Click(index); });
     setTestAlertShower([this](TestAlert, QWidget *) { m_alerts << testRunState().AlertMessage; });
+    // As the program does at its start: names and reading-order Tab chains.
+    accessibility::prepareEveryWindow();
 }
 
 void CardsViewer::cleanupTestCase()
@@ -207,7 +221,9 @@ void CardsViewer::goToCardAndCardShowDialogs()
     m_service->clearRequests();
     m_service->script("get_mc_question.asp", {FakeService::answer("EMPTY")});
     QString refusal;
-    whenModal(QStringLiteral("MC_Goto_Card"), [&refusal](QWidget *dialog) {
+    QStringList unnamed;
+    whenModal(QStringLiteral("MC_Goto_Card"), [&refusal, &unnamed](QWidget *dialog) {
+        unnamed << namesMissingIn(dialog);
         auto *number = dialog->findChild<QLineEdit *>(QStringLiteral("Text1"));
         QCOMPARE(number->text(), QStringLiteral("0"));
         number->setText(QStringLiteral("9"));
@@ -218,6 +234,7 @@ void CardsViewer::goToCardAndCardShowDialogs()
     });
     click(viewer.control("MC_GOTO"));
     QCOMPARE(refusal, QStringLiteral("No Such Card Number Exists !"));
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
     QCOMPARE(m_service->requests(), QStringList{"get_mc_question.asp?q=9&cat=Verbal"});
     QCOMPARE(CardNumber(), 1);
 
@@ -225,7 +242,8 @@ void CardsViewer::goToCardAndCardShowDialogs()
     // it with the show stopped.
     auto *timer = hub->findChild<ProgramTimer *>(QStringLiteral("MC_Timer"));
     QStringList stillOpen;
-    whenModal(QStringLiteral("Set_MC_Time"), [&stillOpen](QWidget *dialog) {
+    whenModal(QStringLiteral("Set_MC_Time"), [&stillOpen, &unnamed](QWidget *dialog) {
+        unnamed << namesMissingIn(dialog);
         auto *choice = dialog->findChild<QComboBox *>(QStringLiteral("Choose"));
         QCOMPARE(choice->currentText(), QStringLiteral("5"));
         QCOMPARE(choice->count(), 20);
@@ -240,6 +258,7 @@ void CardsViewer::goToCardAndCardShowDialogs()
     });
     click(viewer.control("VelImgBoutton13"));
     QCOMPARE(stillOpen, (QStringList{"25", "x"}));
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
     QVERIFY(!timer->isEnabled());
     QVERIFY(viewer.control("VelImgBoutton13")->isVisible());
     QVERIFY(!viewer.control("stop_mc_show")->isVisible());
