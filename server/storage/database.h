@@ -83,15 +83,15 @@ public:
     // run each group on a connection of their own, whose cache and prepared
     // statements then stay warm, and the first change of a group waits for
     // the sync while the writer goes on (on SQLite, to the next group once
-    // that sync has begun, so there is one commit per sync). SQLite has one writer; PostgreSQL
-    // has several, whose groups commit side by side and take each student's
-    // lock, so changes for one student still follow one another. Unguarded, a group runs
-    // without savepoints; when a change returns false to undo its own part,
-    // the group runs again with each change behind a savepoint, which leaves
-    // the others' alone. So a change may run twice, and must leave nothing
-    // but the database changed until it has returned. Many small writes then
-    // share one commit and one sync instead of queueing for the write lock
-    // one by one.
+    // that sync has begun, so there is one commit per sync). SQLite has one
+    // writer; PostgreSQL has several, whose groups commit side by side and
+    // take each student's lock, so changes for one student still follow one
+    // another. Unguarded, a group runs without savepoints; when a change
+    // returns false to undo its own part, the group runs again with each
+    // change behind a savepoint, which leaves the others' alone. So a change
+    // may run twice, and must leave nothing but the database changed until it
+    // has returned. Many small writes then share one commit and one sync
+    // instead of queueing for the write lock one by one.
     bool write(int student, const std::function<bool(const QSqlDatabase &)> &change);
 
 private:

@@ -30,6 +30,7 @@
 #include "shell/ui/StartScreen.h"
 #include "support/FakeService.h"
 #include "support/ScriptedUi.h"
+#include "support/UnnamedControls.h"
 #include "ui/Accessibility.h"
 
 #include <QApplication>
@@ -52,8 +53,6 @@ private slots:
     void alertWindowsHaveNamedButtons();
 
 private:
-    QStringList unnamedIn(QWidget *window) const;
-
     QTemporaryDir m_settings;
     FakeService m_service;
 };
@@ -77,17 +76,6 @@ void AccessibleWindows::initTestCase()
     setTestAlertShower([](TestAlert, QWidget *) {});
     // As the program does at its start.
     accessibility::prepareEveryWindow();
-}
-
-QStringList AccessibleWindows::unnamedIn(QWidget *window) const
-{
-    QStringList unnamed;
-    for (QWidget *control : accessibility::unnamedControls(window))
-        unnamed << QStringLiteral("%1/%2 (%3 in %4)")
-                       .arg(window->objectName(), control->objectName(),
-                            QLatin1String(control->metaObject()->className()),
-                            QLatin1String(control->parentWidget()->metaObject()->className()));
-    return unnamed;
 }
 
 void AccessibleWindows::everyTabStopHasAName_data()
@@ -147,7 +135,7 @@ void AccessibleWindows::everyTabStopHasAName()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QVERIFY(!accessibility::tabStops(window.get()).isEmpty());
-    const QStringList unnamed = unnamedIn(window.get());
+    const QStringList unnamed = unnamedControlsIn(window.get());
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("\n"))));
 }
 
@@ -167,7 +155,7 @@ void AccessibleWindows::alertWindowsHaveNamedButtons()
             QWidget *modal = QApplication::activeModalWidget();
             if (!modal)
                 return;
-            unnamed = unnamedIn(modal);
+            unnamed = unnamedControlsIn(modal);
             stops = accessibility::tabStops(modal).size();
             // Closed from the keyboard: Enter on the control holding the focus.
             // A window without a frame is activated a moment after it shows.

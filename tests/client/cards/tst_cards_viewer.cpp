@@ -17,6 +17,7 @@
 #include "shell/ui/MainInfo.h"
 #include "support/FakeService.h"
 #include "support/ScriptedUi.h"
+#include "support/UnnamedControls.h"
 #include "ui/Accessibility.h"
 
 #include <QComboBox>
@@ -49,9 +50,7 @@ QStringList namesMissingIn(const QWidget *dialog)
     QStringList missing;
     if (accessibility::tabStops(dialog).isEmpty())
         missing << dialog->objectName() + QStringLiteral(": no Tab stop");
-    for (const QWidget *control : accessibility::unnamedControls(dialog))
-        missing << dialog->objectName() + QLatin1Char('/') + control->objectName();
-    return missing;
+    return missing + unnamedControlsIn(dialog);
 }
 
 } // namespace
