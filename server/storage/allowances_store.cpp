@@ -42,9 +42,11 @@ Outcome<Done> AllowancesStore::addUsed(int userId, int count)
     return Done();
 }
 
+const QString AllowancesStore::countUsedSql = QStringLiteral("UPDATE allowances SET used = used + ? WHERE user_id = ?");
+
 std::optional<int> AllowancesStore::countUsed(const QSqlDatabase &db, int userId, int count)
 {
-    auto query = runSql(db, QStringLiteral("UPDATE allowances SET used = used + ? WHERE user_id = ?"), {count, userId});
+    auto query = runSql(db, countUsedSql, {count, userId});
     if (!query)
         return std::nullopt;
     return query->numRowsAffected();

@@ -36,6 +36,8 @@ public:
     // Adds to the questions used, inside the caller's transaction. The number
     // of allowances changed (0 when the account has none); empty on failure.
     static std::optional<int> countUsed(const QSqlDatabase &db, int userId, int count);
+    // countUsed's statement: the count and the user.
+    static const QString countUsedSql;
 
 private:
     Database &m_database;

@@ -51,15 +51,41 @@ std::optional<bool> startAnswer(const QSqlDatabase &db, const AnswerPiece &piece
     const QVariant seconds = piece.seconds ? QVariant(*piece.seconds) : QVariant(QMetaType::fromType<int>());
     // The unique key decides whether the answer is new, so a new answer
     // (by far the most common piece) needs no look first.
-    auto inserted =
-        runSql(db,
-               QStringLiteral("INSERT INTO answers (user_id, question_id, test_id, databank, answer_seconds,"
-                              " correct_answer, verdict, answer_chosen, change_code, answered_at, pieces, last_piece)"
-                              " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?)"
-                              " ON CONFLICT (user_id, test_id, question_id) DO NOTHING"),
-               {piece.userId, piece.questionId, QString::number(piece.testId), notNull(piece.databank), seconds,
-                notNull(piece.correctChoice), answerVerdict(piece.correctChoice, piece.text), notNull(piece.text),
-                notNull(piece.changeCode), storedNow(), notNull(piece.received)});
+    const QString insert =
+        QStringLiteral("INSERT INTO answers (user_id, question_id, test_id, databank, answer_seconds,"
+                       " correct_answer, verdict, answer_chosen, change_code, answered_at, pieces, last_piece)"
+                       " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?)"
+                       " ON CONFLICT (user_id, test_id, question_id) DO NOTHING");
+    QVariantList values{piece.userId,
+                        piece.questionId,
+                        QString::number(piece.testId),
+                        notNull(piece.databank),
+                        seconds,
+                        notNull(piece.correctChoice),
+                        answerVerdict(piece.correctChoice, piece.text),
+                        notNull(piece.text),
+                        notNull(piece.changeCode),
+                        storedNow(),
+                        notNull(piece.received)};
+    if (onPostgres(db)) {
+        // Each statement is a round trip to the server there, so the answer
+        // and what it implies go in one: the updates find rows only when
+        // the answer was inserted, and only those the piece asks for.
+        values << storedNow() << piece.userId << piece.testId << int(piece.marksTestTaken) << 1 << piece.userId
+               << int(piece.usesAllowance);
+        auto query = runSql(
+            db,
+            QStringLiteral("WITH inserted AS (%1 RETURNING 1),"
+                           " taken AS (%2 AND CAST(? AS integer) = 1 AND EXISTS (SELECT 1 FROM inserted)),"
+                           " used AS (%3 AND CAST(? AS integer) = 1 AND EXISTS (SELECT 1 FROM inserted))"
+                           " SELECT COUNT(*) FROM inserted")
+                .arg(insert, OwnedTestsStore::markTakenSql, AllowancesStore::countUsedSql),
+            values);
+        if (!query || !query->next())
+            return std::nullopt;
+        return query->value(0).toInt() == 1;
+    }
+    auto inserted = runSql(db, insert, values);
     if (!inserted)
         return std::nullopt;
     if (inserted->numRowsAffected() == 0)

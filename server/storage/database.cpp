@@ -46,6 +46,18 @@ void logSqlError(const char *what, const QSqlError &error)
 // inside a transaction and rely on no other writer coming in between.
 constexpr int writeLockKey = 0x0A7A;
 
+// Takes the shared write lock, then the locks of the students in the list
+// ($2), in the order of the list: the shared one first (the NULL at the head
+// of the list), so a transaction holding a student's lock never waits behind
+// one that wants the whole write lock. Prepared once on each connection under
+// a name of its own, so that a transaction can send it in one message with
+// its BEGIN.
+const QString studentLocksPrepared = QStringLiteral(
+    "PREPARE orax_student_locks (integer, integer[]) AS"
+    " SELECT COUNT(CASE WHEN s IS NULL THEN CAST(pg_advisory_xact_lock_shared($1) AS text)"
+    " ELSE CAST(pg_advisory_xact_lock($1, s) AS text) END)"
+    " FROM (SELECT unnest($2) AS s ORDER BY s NULLS FIRST) AS ordered");
+
 // Writer threads on PostgreSQL (see Database::Database).
 constexpr int postgresWriters = 4;
 
@@ -238,7 +250,7 @@ QSqlDatabase Database::openConnection(const QString &name)
         }
         // The server's notices ("already exists, skipping") are not the
         // operator's business; warnings and errors still reach the log.
-        if (!runSql(db, QStringLiteral("SET client_min_messages = warning")))
+        if (!runSql(db, QStringLiteral("SET client_min_messages = warning")) || !runSql(db, studentLocksPrepared))
             db.close();
         return db;
     }
@@ -501,6 +513,11 @@ LogSync::Synced LogSync::syncLog()
     return Synced::Lost;
 }
 
+bool onPostgres(const QSqlDatabase &db)
+{
+    return db.driverName() == QLatin1String("QPSQL");
+}
+
 namespace {
 
 bool execute(QSqlQuery &query, const QString &sql, const QVariantList &values)
@@ -622,16 +639,35 @@ bool Transaction::beginOnSqlite()
     return true;
 }
 
+namespace {
+
+// BEGIN and the statement that takes the locks go to PostgreSQL in one
+// message, as every message is a round trip; the server answers each, and
+// both answers must be good. Only numbers of our own are in the text.
+bool beginLocked(const QSqlDatabase &db, const QString &locks)
+{
+    const QString sql = QStringLiteral("BEGIN; ") + locks;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (query.exec(sql) && query.nextResult()) {
+        query.finish();
+        return true;
+    }
+    // Without the text, which names students, as runSql logs no values.
+    qWarning("orax-service: cannot begin a write transaction: %s", qPrintable(query.lastError().text()));
+    query.finish();
+    runSql(db, QStringLiteral("ROLLBACK"));
+    return false;
+}
+
+} // namespace
+
 Transaction::Transaction(QSqlDatabase db)
     : m_db(std::move(db))
 {
     if (beginOnSqlite())
         return;
-    m_begun = runSql(m_db, QStringLiteral("BEGIN")).has_value();
-    if (m_begun && !runSql(m_db, QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {writeLockKey})) {
-        runSql(m_db, QStringLiteral("ROLLBACK"));
-        m_begun = false;
-    }
+    m_begun = beginLocked(m_db, QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(writeLockKey));
 }
 
 Transaction::Transaction(QSqlDatabase db, std::vector<int> students)
@@ -644,20 +680,9 @@ Transaction::Transaction(QSqlDatabase db, std::vector<int> students)
     QStringList list{QStringLiteral("NULL")};
     for (const int student : students)
         list << QString::number(student);
-    // The shared lock first (the NULL at the head of the list): a
-    // transaction holding a student's lock never waits behind one that wants
-    // the whole write lock. One statement takes them all, in the order of
-    // the list, as each statement is a round trip to the server.
-    m_begun = runSql(m_db, QStringLiteral("BEGIN")).has_value();
-    if (m_begun
-        && !runSql(m_db,
-                   QStringLiteral("SELECT COUNT(CASE WHEN s IS NULL THEN CAST(pg_advisory_xact_lock_shared(?) AS text)"
-                                  " ELSE CAST(pg_advisory_xact_lock(?, s) AS text) END)"
-                                  " FROM (SELECT unnest(CAST(? AS integer[])) AS s ORDER BY s NULLS FIRST) AS ordered"),
-                   {writeLockKey, writeLockKey, QStringLiteral("{%1}").arg(list.join(QLatin1Char(',')))})) {
-        runSql(m_db, QStringLiteral("ROLLBACK"));
-        m_begun = false;
-    }
+    m_begun = beginLocked(m_db, QStringLiteral("EXECUTE orax_student_locks(%1, '{%2}')")
+                                    .arg(writeLockKey)
+                                    .arg(list.join(QLatin1Char(','))));
 }
 
 Transaction::~Transaction()

@@ -158,6 +158,10 @@ private:
 // folder, sslmode=require).
 void configurePostgres(QSqlDatabase &db, const QString &location);
 
+// Whether the connection is to a PostgreSQL server, where every statement
+// is a round trip, unlike SQLite's calls within the process.
+bool onPostgres(const QSqlDatabase &db);
+
 // Prepares, binds every value as a parameter and runs one statement.
 // Failures are logged with the statement but never with the values.
 // Inside a StatementScope the prepared statement is kept for the next run of

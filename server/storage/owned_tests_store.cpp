@@ -71,11 +71,10 @@ bool OwnedTestsStore::grantFreeTests(const QSqlDatabase &db, const QString &user
     return runSql(db, grantFree.arg(QLatin1String(" AND u.user_name = ?")), freeTypes() << userName).has_value();
 }
 
+const QString OwnedTestsStore::markTakenSql =
+    QStringLiteral("UPDATE owned_tests SET taken_at = ? WHERE user_id = ? AND test_id = ? AND taken_at IS NULL");
+
 bool OwnedTestsStore::markTaken(const QSqlDatabase &db, int userId, int testId)
 {
-    return runSql(db,
-                  QStringLiteral("UPDATE owned_tests SET taken_at = ?"
-                                 " WHERE user_id = ? AND test_id = ? AND taken_at IS NULL"),
-                  {storedNow(), userId, testId})
-        .has_value();
+    return runSql(db, markTakenSql, {storedNow(), userId, testId}).has_value();
 }

@@ -48,6 +48,8 @@ public:
     // Marks the test taken now unless it was taken before, inside the
     // caller's transaction (the one that stores its first answer).
     static bool markTaken(const QSqlDatabase &db, int userId, int testId);
+    // markTaken's statement: the time, the user and the test.
+    static const QString markTakenSql;
 
 private:
     Database &m_database;

@@ -29,6 +29,7 @@ private slots:
     void closedScopeLeavesNoOldReadBehind();
     void writeFollowsAnUnfinishedKeptRead_data();
     void writeFollowsAnUnfinishedKeptRead();
+    void transactionWhoseLocksFailDoesNotBegin();
     void logSyncFailsOnlyTheRoundThatCouldNotOpenTheLog();
     void newSqliteFilesAreForTheirOwnerOnly();
 
@@ -218,6 +219,36 @@ void DatabaseTest::writeFollowsAnUnfinishedKeptRead()
     auto moved = runSql(*db, QStringLiteral("SELECT COUNT(*) FROM items WHERE owner = ?"), {9});
     QVERIFY(moved && moved->next());
     QCOMPARE(moved->value(0).toInt(), 1);
+}
+
+void DatabaseTest::transactionWhoseLocksFailDoesNotBegin()
+{
+    if (!testingOnPostgres())
+        QSKIP("the locks are PostgreSQL's; SQLite's transactions take none");
+    const auto db = m_database->connection();
+    QVERIFY(db);
+    // The statement that takes the students' locks goes with the BEGIN; when
+    // it is missing, the BEGIN has run and the transaction must be undone.
+    QVERIFY(runSql(*db, QStringLiteral("DEALLOCATE orax_student_locks")));
+    {
+        const Transaction failed(*db, {4});
+        QVERIFY(!failed.begun());
+    }
+    // Not left in an aborted transaction: the next statement runs, on its own.
+    QVERIFY(runSql(*db, QStringLiteral("INSERT INTO items (id, owner) VALUES (?, ?)"), {70, 4}));
+    QVERIFY(insertElsewhere(71, 4));
+    {
+        auto count = runSql(*db, QStringLiteral("SELECT COUNT(*) FROM items WHERE owner = ?"), {4});
+        QVERIFY(count && count->next());
+        QCOMPARE(count->value(0).toInt(), 2);
+    }
+    // Gone with the connection: a new one prepares the statement again.
+    QSqlDatabase::database(db->connectionName(), false).close();
+    const auto reopened = m_database->connection();
+    QVERIFY(reopened);
+    Transaction again(*reopened, {4});
+    QVERIFY(again.begun());
+    QVERIFY(again.commit());
 }
 
 void DatabaseTest::logSyncFailsOnlyTheRoundThatCouldNotOpenTheLog()
