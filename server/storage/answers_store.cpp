@@ -43,58 +43,46 @@ QString notNull(const QString &text)
     return text.isNull() ? QString("") : text;
 }
 
-// Stores a first piece as a new answer: true when it was stored, false when
-// the student has an answer to the question in the test already (nothing is
-// written then), none on a failure.
-std::optional<bool> startAnswer(const QSqlDatabase &db, const AnswerPiece &piece)
+// The statement that stores a first piece as a new answer, which returns a
+// row when it was stored and none when the student has an answer to the
+// question in the test already (nothing is written then). The unique key
+// decides whether the answer is new, so a new answer (by far the most
+// common piece) needs no look first. On PostgreSQL, where every statement
+// is a round trip to the server, it also does what a new answer implies:
+// the updates find rows only when the answer was inserted, and only those
+// the piece asks for. On SQLite the change does that after it.
+Statement startingAnswer(const AnswerPiece &piece, bool postgres)
 {
     const QVariant seconds = piece.seconds ? QVariant(*piece.seconds) : QVariant(QMetaType::fromType<int>());
-    // The unique key decides whether the answer is new, so a new answer
-    // (by far the most common piece) needs no look first.
     const QString insert =
         QStringLiteral("INSERT INTO answers (user_id, question_id, test_id, databank, answer_seconds,"
                        " correct_answer, verdict, answer_chosen, change_code, answered_at, pieces, last_piece)"
                        " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, ?)"
-                       " ON CONFLICT (user_id, test_id, question_id) DO NOTHING");
-    QVariantList values{piece.userId,
-                        piece.questionId,
-                        QString::number(piece.testId),
-                        notNull(piece.databank),
-                        seconds,
-                        notNull(piece.correctChoice),
-                        answerVerdict(piece.correctChoice, piece.text),
-                        notNull(piece.text),
-                        notNull(piece.changeCode),
-                        storedNow(),
-                        notNull(piece.received)};
-    if (onPostgres(db)) {
-        // Each statement is a round trip to the server there, so the answer
-        // and what it implies go in one: the updates find rows only when
-        // the answer was inserted, and only those the piece asks for.
-        values << storedNow() << piece.userId << piece.testId << int(piece.marksTestTaken) << 1 << piece.userId
-               << int(piece.usesAllowance);
-        auto query = runSql(
-            db,
-            QStringLiteral("WITH inserted AS (%1 RETURNING 1),"
-                           " taken AS (%2 AND CAST(? AS integer) = 1 AND EXISTS (SELECT 1 FROM inserted)),"
-                           " used AS (%3 AND CAST(? AS integer) = 1 AND EXISTS (SELECT 1 FROM inserted))"
-                           " SELECT COUNT(*) FROM inserted")
-                .arg(insert, OwnedTestsStore::markTakenSql, AllowancesStore::countUsedSql),
-            values);
-        if (!query || !query->next())
-            return std::nullopt;
-        return query->value(0).toInt() == 1;
+                       " ON CONFLICT (user_id, test_id, question_id) DO NOTHING RETURNING 1");
+    Statement statement{insert,
+                        {piece.userId, piece.questionId, QString::number(piece.testId), notNull(piece.databank),
+                         seconds, notNull(piece.correctChoice), answerVerdict(piece.correctChoice, piece.text),
+                         notNull(piece.text), notNull(piece.changeCode), storedNow(), notNull(piece.received)}};
+    if (postgres) {
+        statement.sql = QStringLiteral("WITH inserted AS (%1),"
+                                       " taken AS (%2 AND CAST(? AS integer) = 1 AND EXISTS (SELECT 1 FROM inserted)),"
+                                       " used AS (%3 AND CAST(? AS integer) = 1 AND EXISTS (SELECT 1 FROM inserted))"
+                                       " SELECT 1 FROM inserted")
+                            .arg(insert, OwnedTestsStore::markTakenSql, AllowancesStore::countUsedSql);
+        statement.values << storedNow() << piece.userId << piece.testId << int(piece.marksTestTaken) << 1
+                         << piece.userId << int(piece.usesAllowance);
     }
-    auto inserted = runSql(db, insert, values);
-    if (!inserted)
-        return std::nullopt;
-    if (inserted->numRowsAffected() == 0)
-        return false;
-    if (piece.marksTestTaken && !OwnedTestsStore::markTaken(db, piece.userId, piece.testId))
-        return std::nullopt;
-    if (piece.usesAllowance && !AllowancesStore::countUsed(db, piece.userId, 1))
-        return std::nullopt;
-    return true;
+    return statement;
+}
+
+// What a first piece implies once it is stored as a new answer, where the
+// statement that stored it did not do it already.
+bool finishStartedAnswer(const QSqlDatabase &db, const AnswerPiece &piece)
+{
+    if (onPostgres(db))
+        return true;
+    return (!piece.marksTestTaken || OwnedTestsStore::markTaken(db, piece.userId, piece.testId))
+        && (!piece.usesAllowance || AllowancesStore::countUsed(db, piece.userId, 1));
 }
 
 // The row must still have the pieces it had when it was read: a second
@@ -119,17 +107,8 @@ Outcome<PieceStored> AnswersStore::store(const AnswerPiece &piece)
     // undo what it wrote before failing; a piece refused or repeated has
     // written nothing.
     Outcome<PieceStored> outcome = ServiceError::Storage;
-    const bool committed = m_database.write(piece.userId, [&](const QSqlDatabase &db) {
+    const auto goOn = [&](const QSqlDatabase &db) {
         outcome = ServiceError::Storage;
-        if (!piece.continues) {
-            const std::optional<bool> started = startAnswer(db, piece);
-            if (!started)
-                return false;
-            if (*started) {
-                outcome = PieceStored::Stored;
-                return true;
-            }
-        }
         const auto found = findAnswer(db, piece);
         if (!found)
             return false;
@@ -154,8 +133,26 @@ Outcome<PieceStored> AnswersStore::store(const AnswerPiece &piece)
             return false;
         outcome = PieceStored::Stored;
         return true;
-    });
+    };
+    bool committed = false;
+    if (piece.continues) {
+        committed = m_database.write(piece.userId, goOn);
+    } else {
+        const Statement start = startingAnswer(piece, m_database.kind() == StorageUrl::Kind::Postgres);
+        committed = m_database.write(piece.userId, start, [&](const QSqlDatabase &db, const std::optional<Rows> &rows) {
+            outcome = ServiceError::Storage;
+            if (!rows)
+                return false;
+            if (rows->empty())
+                return goOn(db);
+            if (!finishStartedAnswer(db, piece))
+                return false;
+            outcome = PieceStored::Stored;
+            return true;
+        });
+    }
     if (!committed)
         return ServiceError::Storage;
     return outcome;
 }
+

@@ -1,5 +1,7 @@
 #include "storage/database.h"
 
+#include "storage/postgres_pipeline.h"
+
 #include <QAtomicInteger>
 #include <QFile>
 
@@ -13,6 +15,7 @@
 #include <mutex>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -47,16 +50,33 @@ void logSqlError(const char *what, const QSqlError &error)
 constexpr int writeLockKey = 0x0A7A;
 
 // Takes the shared write lock, then the locks of the students in the list
-// ($2), in the order of the list: the shared one first (the NULL at the head
-// of the list), so a transaction holding a student's lock never waits behind
-// one that wants the whole write lock. Prepared once on each connection under
-// a name of its own, so that a transaction can send it in one message with
-// its BEGIN.
-const QString studentLocksPrepared = QStringLiteral(
-    "PREPARE orax_student_locks (integer, integer[]) AS"
-    " SELECT COUNT(CASE WHEN s IS NULL THEN CAST(pg_advisory_xact_lock_shared($1) AS text)"
-    " ELSE CAST(pg_advisory_xact_lock($1, s) AS text) END)"
-    " FROM (SELECT unnest($2) AS s ORDER BY s NULLS FIRST) AS ordered");
+// (the third value), in the order of the list: the shared one first (the
+// NULL at the head of the list), so a transaction holding a student's lock
+// never waits behind one that wants the whole write lock. The first two
+// values are writeLockKey.
+const QString studentLocksSql = QStringLiteral(
+    "SELECT COUNT(CASE WHEN s IS NULL THEN CAST(pg_advisory_xact_lock_shared(CAST(? AS integer)) AS text)"
+    " ELSE CAST(pg_advisory_xact_lock(CAST(? AS integer), s) AS text) END)"
+    " FROM (SELECT unnest(CAST(? AS integer[])) AS s ORDER BY s NULLS FIRST) AS ordered");
+
+// The same, prepared once on each connection under a name of its own, so
+// that a transaction can send it in one message with its BEGIN.
+QString studentLocksPrepared()
+{
+    return QStringLiteral("PREPARE orax_student_locks (integer, integer, integer[]) AS ")
+        + numberedPlaceholders(studentLocksSql);
+}
+
+// The list of students for the lock statement, shared lock first.
+QString lockList(std::vector<int> students)
+{
+    std::sort(students.begin(), students.end());
+    students.erase(std::unique(students.begin(), students.end()), students.end());
+    QStringList list{QStringLiteral("NULL")};
+    for (const int student : students)
+        list << QString::number(student);
+    return QLatin1Char('{') + list.join(QLatin1Char(',')) + QLatin1Char('}');
+}
 
 // Writer threads on PostgreSQL (see Database::Database).
 constexpr int postgresWriters = 4;
@@ -250,7 +270,8 @@ QSqlDatabase Database::openConnection(const QString &name)
         }
         // The server's notices ("already exists, skipping") are not the
         // operator's business; warnings and errors still reach the log.
-        if (!runSql(db, QStringLiteral("SET client_min_messages = warning")) || !runSql(db, studentLocksPrepared))
+        forgetPipelinedStatements(name);
+        if (!runSql(db, QStringLiteral("SET client_min_messages = warning")) || !runSql(db, studentLocksPrepared()))
             db.close();
         return db;
     }
@@ -333,6 +354,20 @@ bool Database::write(int student, const std::function<bool(const QSqlDatabase &)
     PendingWrite mine;
     mine.change = &change;
     mine.student = student;
+    return queueWrite(mine);
+}
+
+bool Database::write(int student, const Statement &opening, const OpenedChange &change)
+{
+    PendingWrite mine;
+    mine.opened = &change;
+    mine.opening = &opening;
+    mine.student = student;
+    return queueWrite(mine);
+}
+
+bool Database::queueWrite(PendingWrite &mine)
+{
     bool writerAsleep = false;
     {
         const std::lock_guard<std::mutex> guard(m_writesLock);
@@ -401,25 +436,84 @@ void Database::runWriter()
     }
 }
 
+namespace {
+
+// The most openings sent along with one BEGIN; the server's answers to them
+// must fit in the socket's buffer, as none is read before all are sent.
+constexpr size_t sentAlongLimit = 64;
+
+// Runs a statement and reads all it returns, so nothing is left reading.
+std::optional<Rows> runForRows(const QSqlDatabase &db, const Statement &statement)
+{
+    auto query = runSql(db, statement.sql, statement.values);
+    if (!query)
+        return std::nullopt;
+    Rows rows;
+    const int columns = query->record().count();
+    while (query->next()) {
+        QVariantList values;
+        for (int column = 0; column < columns; ++column)
+            values << query->value(column);
+        rows.push_back(std::move(values));
+    }
+    query->finish();
+    return rows;
+}
+
+} // namespace
+
 Database::GroupRun Database::runWrites(const QSqlDatabase &db, const std::vector<PendingWrite *> &group,
                                        bool guarded)
 {
     std::vector<int> students;
     for (const PendingWrite *write : group)
         students.push_back(write->student);
-    Transaction transaction(db, std::move(students));
+    // Unguarded on PostgreSQL, the openings of the changes that come first
+    // for their student go with the BEGIN; moving them ahead of the other
+    // students' changes changes nothing, as a change touches only the rows
+    // of its own student.
+    std::vector<const Statement *> along;
+    std::vector<const std::optional<Rows> *> alongRows(group.size(), nullptr);
+    std::vector<size_t> alongFor;
+    if (!guarded && onPostgres(db)) {
+        std::vector<int> seen;
+        for (size_t i = 0; i < group.size() && along.size() < sentAlongLimit; ++i) {
+            const int student = group[i]->student;
+            const bool first = std::find(seen.begin(), seen.end(), student) == seen.end();
+            seen.push_back(student);
+            if (first && group[i]->opening) {
+                along.push_back(group[i]->opening);
+                alongFor.push_back(i);
+            }
+        }
+    }
+    Transaction transaction = along.empty() ? Transaction(db, std::move(students))
+                                            : Transaction(db, std::move(students), along);
     if (!transaction.begun())
         return GroupRun::Failed;
+    for (size_t k = 0; k < alongFor.size(); ++k) {
+        // A failed one has aborted the transaction, and the others' openings after it.
+        if (!transaction.sentAlong()[k])
+            return GroupRun::NeedsGuard;
+        alongRows[alongFor[k]] = &transaction.sentAlong()[k];
+    }
     const QString savepoint = QStringLiteral("SAVEPOINT one_change");
     const QString keep = QStringLiteral("RELEASE SAVEPOINT one_change");
     const QString undo = QStringLiteral("ROLLBACK TO SAVEPOINT one_change");
-    for (PendingWrite *write : group) {
+    for (size_t i = 0; i < group.size(); ++i) {
+        PendingWrite *const write = group[i];
         if (guarded && !runSql(db, savepoint))
             return GroupRun::Failed;
         bool kept = false;
         {
             const StatementScope statements;
-            kept = (*write->change)(db);
+            if (write->change) {
+                kept = (*write->change)(db);
+            } else if (alongRows[i]) {
+                kept = (*write->opened)(db, *alongRows[i]);
+            } else {
+                kept = (*write->opened)(db, runForRows(db, *write->opening));
+            }
         }
         if (!kept && !guarded)
             return GroupRun::NeedsGuard; // the transaction rolls back as it goes
@@ -675,14 +769,28 @@ Transaction::Transaction(QSqlDatabase db, std::vector<int> students)
 {
     if (beginOnSqlite())
         return;
-    std::sort(students.begin(), students.end());
-    students.erase(std::unique(students.begin(), students.end()), students.end());
-    QStringList list{QStringLiteral("NULL")};
-    for (const int student : students)
-        list << QString::number(student);
-    m_begun = beginLocked(m_db, QStringLiteral("EXECUTE orax_student_locks(%1, '{%2}')")
+    m_begun = beginLocked(m_db, QStringLiteral("EXECUTE orax_student_locks(%1, %1, '%2')")
                                     .arg(writeLockKey)
-                                    .arg(list.join(QLatin1Char(','))));
+                                    .arg(lockList(std::move(students))));
+}
+
+Transaction::Transaction(QSqlDatabase db, std::vector<int> students, const std::vector<const Statement *> &along)
+    : m_db(std::move(db))
+{
+    if (beginOnSqlite())
+        return;
+    const Statement begin{QStringLiteral("BEGIN"), {}};
+    const Statement locks{studentLocksSql, {writeLockKey, writeLockKey, lockList(std::move(students))}};
+    std::vector<const Statement *> statements{&begin, &locks};
+    statements.insert(statements.end(), along.begin(), along.end());
+    std::optional<std::vector<std::optional<Rows>>> results = runPipelined(m_db, statements);
+    m_begun = results && results->at(0) && results->at(1);
+    if (!m_begun) {
+        // Whatever the server began is undone; without one, it only warns.
+        runSql(m_db, QStringLiteral("ROLLBACK"));
+        return;
+    }
+    m_sentAlong.assign(std::make_move_iterator(results->begin() + 2), std::make_move_iterator(results->end()));
 }
 
 Transaction::~Transaction()

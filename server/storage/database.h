@@ -1,5 +1,6 @@
 #pragma once
 
+#include "storage/postgres_pipeline.h"
 #include "storage/storage_url.h"
 
 #include <QMutex>
@@ -93,6 +94,16 @@ public:
     // has returned. Many small writes then share one commit and one sync
     // instead of queueing for the write lock one by one.
     bool write(int student, const std::function<bool(const QSqlDatabase &)> &change);
+    // The same for a change that begins with one statement, `opening`, and
+    // goes on with the rows it returned, or with none when it failed (the
+    // change then returns false, so that the rest of its group is kept).
+    // On PostgreSQL the writer sends the openings of a group together with
+    // its BEGIN, so a group of changes that need nothing but their openings
+    // costs two round trips to the server however many changes it has. An
+    // opening runs before the other changes of the group, but never before
+    // an earlier change for the same student.
+    using OpenedChange = std::function<bool(const QSqlDatabase &, const std::optional<Rows> &)>;
+    bool write(int student, const Statement &opening, const OpenedChange &change);
 
 private:
     // A change handed to the writer. Once taken from the queue it belongs to
@@ -105,7 +116,10 @@ private:
         void wake();
         void waitWoken();
 
+        // One of the two, as handed in.
         const std::function<bool(const QSqlDatabase &)> *change = nullptr;
+        const OpenedChange *opened = nullptr;
+        const Statement *opening = nullptr;
         int student = 0;
         // Set with syncsFor: the group's commit, as LogSync counts them.
         uint64_t commit = 0;
@@ -126,6 +140,8 @@ private:
     // runs behind a savepoint of its own.
     enum class GroupRun { Committed, Failed, NeedsGuard };
     GroupRun runWrites(const QSqlDatabase &db, const std::vector<PendingWrite *> &group, bool guarded);
+    // Queues a change and waits for its group to be committed and on disk.
+    bool queueWrite(PendingWrite &mine);
     // A writer thread: runs the queued changes in groups until closing.
     void runWriter();
 
@@ -191,11 +207,16 @@ public:
     // students' own locks (in order, so two never wait for each other); on
     // SQLite this is the plain write transaction.
     Transaction(QSqlDatabase db, std::vector<int> students);
+    // The same, with `along` sent to PostgreSQL in one pipeline with the
+    // BEGIN and the locks; once begun, sentAlong() holds what each returned
+    // (see runPipelined). On SQLite nothing is sent along.
+    Transaction(QSqlDatabase db, std::vector<int> students, const std::vector<const Statement *> &along);
     ~Transaction();
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
 
     bool begun() const { return m_begun; }
+    const std::vector<std::optional<Rows>> &sentAlong() const { return m_sentAlong; }
     bool commit();
 
 private:
@@ -209,4 +230,5 @@ private:
     std::unique_lock<std::mutex> m_writer;
     bool m_begun = false;
     bool m_done = false;
+    std::vector<std::optional<Rows>> m_sentAlong;
 };

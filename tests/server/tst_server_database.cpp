@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -30,6 +31,9 @@ private slots:
     void writeFollowsAnUnfinishedKeptRead_data();
     void writeFollowsAnUnfinishedKeptRead();
     void transactionWhoseLocksFailDoesNotBegin();
+    void placeholdersAreNumberedOutsideQuotes_data();
+    void placeholdersAreNumberedOutsideQuotes();
+    void statementsSentTogetherLeaveTheConnectionToQt();
     void logSyncFailsOnlyTheRoundThatCouldNotOpenTheLog();
     void newSqliteFilesAreForTheirOwnerOnly();
 
@@ -67,16 +71,36 @@ void DatabaseTest::groupedWritesKeepOnlyWhatEachChangeKept()
     constexpr int threads = 12;
     constexpr int changesEach = 40;
     std::atomic<int> failures{0};
+    // By id; each is written by its own thread only. A change may run twice.
+    std::vector<char> openingFailed(threads * changesEach, 0);
+    std::atomic<int> wrongRows{0};
     std::vector<std::thread> writers;
     for (int t = 0; t < threads; ++t)
         writers.emplace_back([&, t] {
             for (int c = 0; c < changesEach; ++c) {
                 const int id = 1000 + t * changesEach + c;
                 const bool keep = id % 5 != 0;
-                const bool committed = m_database->write(t + 1, [&](const QSqlDatabase &db) {
-                    return runSql(db, QStringLiteral("INSERT INTO items (id, owner) VALUES (?, ?)"), {id, t + 1})
-                        && keep;
-                });
+                bool committed = false;
+                if (id % 2 == 0) {
+                    committed = m_database->write(t + 1, [&](const QSqlDatabase &db) {
+                        return runSql(db, QStringLiteral("INSERT INTO items (id, owner) VALUES (?, ?)"), {id, t + 1})
+                            && keep;
+                    });
+                } else {
+                    // Half begin with an opening, and every seventh of those
+                    // fails: its id is taken. It alone is left out.
+                    const int inserted = id % 7 == 0 ? 1 : id;
+                    const Statement opening{QStringLiteral("INSERT INTO items (id, owner) VALUES (?, ?) RETURNING id"),
+                                            {inserted, t + 1}};
+                    committed =
+                        m_database->write(t + 1, opening, [&](const QSqlDatabase &, const std::optional<Rows> &rows) {
+                            if (!rows)
+                                openingFailed[size_t(id - 1000)] = 1;
+                            else if (rows->size() != 1 || rows->front().value(0).toInt() != id)
+                                ++wrongRows;
+                            return rows && keep;
+                        });
+                }
                 if (!committed)
                     ++failures;
             }
@@ -84,14 +108,23 @@ void DatabaseTest::groupedWritesKeepOnlyWhatEachChangeKept()
     for (std::thread &writer : writers)
         writer.join();
     QCOMPARE(failures.load(), 0);
+    QCOMPARE(wrongRows.load(), 0);
 
+    int kept = 0;
+    int failing = 0;
+    for (int id = 1000; id < 1000 + threads * changesEach; ++id) {
+        const bool fails = id % 2 == 1 && id % 7 == 0;
+        failing += fails ? 1 : 0;
+        kept += id % 5 != 0 && !fails ? 1 : 0;
+    }
+    QCOMPARE(int(std::count(openingFailed.begin(), openingFailed.end(), 1)), failing);
     const auto db = m_database->connection();
     QVERIFY(db);
-    auto count = runSql(*db, QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN id % 5 = 0 THEN 1 ELSE 0 END) FROM items"
-                                            " WHERE id >= ?"),
+    auto count = runSql(*db, QStringLiteral("SELECT COUNT(*), SUM(CASE WHEN id % 5 = 0 OR (id % 2 = 1 AND id % 7 = 0)"
+                                            " THEN 1 ELSE 0 END) FROM items WHERE id >= ?"),
                         {1000});
     QVERIFY(count && count->next());
-    QCOMPARE(count->value(0).toInt(), threads * changesEach * 4 / 5);
+    QCOMPARE(count->value(0).toInt(), kept);
     QCOMPARE(count->value(1).toInt(), 0);
 }
 
@@ -115,6 +148,19 @@ void DatabaseTest::changesForOneStudentFollowOneAnother()
     for (int t = 0; t < students * threadsEach; ++t)
         writers.emplace_back([&, student = t % students + 1] {
             for (int c = 0; c < changesEach; ++c) {
+                if (c % 2 == 1) {
+                    // Half count up in their opening, which on PostgreSQL
+                    // goes with the BEGIN, ahead of the group's other changes.
+                    const Statement opening{
+                        QStringLiteral("UPDATE counts SET n = n + 1 WHERE student = ? RETURNING n"), {student}};
+                    const bool committed =
+                        m_database->write(student, opening, [](const QSqlDatabase &, const std::optional<Rows> &rows) {
+                            return rows && rows->size() == 1;
+                        });
+                    if (!committed)
+                        ++failures;
+                    continue;
+                }
                 const bool committed = m_database->write(student, [&](const QSqlDatabase &db) {
                     auto read = runSql(db, QStringLiteral("SELECT n FROM counts WHERE student = ?"), {student});
                     if (!read || !read->next())
@@ -249,6 +295,65 @@ void DatabaseTest::transactionWhoseLocksFailDoesNotBegin()
     Transaction again(*reopened, {4});
     QVERIFY(again.begun());
     QVERIFY(again.commit());
+}
+
+void DatabaseTest::placeholdersAreNumberedOutsideQuotes_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("numbered");
+    QTest::newRow("none") << "SELECT 1" << "SELECT 1";
+    QTest::newRow("in order") << "a = ? AND b = ?" << "a = $1 AND b = $2";
+    QTest::newRow("in a literal") << "a = '?' AND b = ?" << "a = '?' AND b = $1";
+    QTest::newRow("doubled quote") << "'it''s ?' || ?" << "'it''s ?' || $1";
+    QTest::newRow("in a name") << "\"x?\" = ?" << "\"x?\" = $1";
+    QTest::newRow("ten and more") << "?,?,?,?,?,?,?,?,?,?,?" << "$1,$2,$3,$4,$5,$6,$7,$8,$9,$10,$11";
+}
+
+void DatabaseTest::placeholdersAreNumberedOutsideQuotes()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, numbered);
+    QCOMPARE(numberedPlaceholders(sql), numbered);
+}
+
+void DatabaseTest::statementsSentTogetherLeaveTheConnectionToQt()
+{
+    if (!testingOnPostgres())
+        QSKIP("statements go to SQLite one by one, within the process");
+    const auto db = m_database->connection();
+    QVERIFY(db);
+    const Statement plusOne{QStringLiteral("SELECT CAST(? AS integer) + 1"), {41}};
+    const Statement texts{QStringLiteral("SELECT CAST(? AS text) IS NULL, CAST(? AS text)"),
+                          {QVariant(), QStringLiteral("d\u00e8 '?'")}};
+    Statement insert{QStringLiteral("INSERT INTO items (id, owner) VALUES (?, ?) RETURNING id"), {1, 0}};
+    const Statement count{QStringLiteral("SELECT COUNT(*) FROM items"), {}};
+
+    // The insert fails (the id is taken), and the server skips what follows it.
+    auto results = runPipelined(*db, {&plusOne, &texts, &insert, &count});
+    QVERIFY(results);
+    QCOMPARE(results->size(), size_t(4));
+    QVERIFY(results->at(0));
+    QCOMPARE(*results->at(0), Rows{{QStringLiteral("42")}});
+    QVERIFY(results->at(1));
+    QCOMPARE(*results->at(1), (Rows{{QStringLiteral("t"), QStringLiteral("d\u00e8 '?'")}}));
+    QVERIFY(!results->at(2));
+    QVERIFY(!results->at(3));
+
+    // Qt goes on using the connection, and nothing of the failed run is left.
+    {
+        auto counted = runSql(*db, count.sql);
+        QVERIFY(counted && counted->next());
+        QCOMPARE(counted->value(0).toInt(), 3);
+    }
+    // Again, with statements already prepared and one never prepared before.
+    insert.values = {80, 0};
+    results = runPipelined(*db, {&insert, &count, &plusOne});
+    QVERIFY(results);
+    QVERIFY(results->at(0));
+    QCOMPARE(*results->at(0), Rows{{QStringLiteral("80")}});
+    QVERIFY(results->at(1));
+    QCOMPARE(*results->at(1), Rows{{QStringLiteral("4")}});
+    QVERIFY(results->at(2));
 }
 
 void DatabaseTest::logSyncFailsOnlyTheRoundThatCouldNotOpenTheLog()
