@@ -165,7 +165,10 @@ std::optional<std::vector<std::optional<Rows>>> runPipelined(const QSqlDatabase 
         }
         PQclear(result);
     }
-    if (!ended || PQexitPipelineMode(connection) != 1) {
+    // Left whenever libpq allows it, also when the answers stopped short:
+    // in pipeline mode every call Qt makes would be refused.
+    const bool left = PQexitPipelineMode(connection) == 1;
+    if (!ended || !left) {
         qWarning("orax-service: the database did not answer the statements sent together: %s",
                  PQerrorMessage(connection));
         return std::nullopt;
