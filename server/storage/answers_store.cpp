@@ -76,11 +76,9 @@ Statement startingAnswer(const AnswerPiece &piece, bool postgres)
 }
 
 // What a first piece implies once it is stored as a new answer, where the
-// statement that stored it did not do it already.
+// statement that stored it (startingAnswer on SQLite) did not do it already.
 bool finishStartedAnswer(const QSqlDatabase &db, const AnswerPiece &piece)
 {
-    if (onPostgres(db))
-        return true;
     return (!piece.marksTestTaken || OwnedTestsStore::markTaken(db, piece.userId, piece.testId))
         && (!piece.usesAllowance || AllowancesStore::countUsed(db, piece.userId, 1));
 }
@@ -138,14 +136,15 @@ Outcome<PieceStored> AnswersStore::store(const AnswerPiece &piece)
     if (piece.continues) {
         committed = m_database.write(piece.userId, goOn);
     } else {
-        const Statement start = startingAnswer(piece, m_database.kind() == StorageUrl::Kind::Postgres);
+        const bool postgres = m_database.kind() == StorageUrl::Kind::Postgres;
+        const Statement start = startingAnswer(piece, postgres);
         committed = m_database.write(piece.userId, start, [&](const QSqlDatabase &db, const std::optional<Rows> &rows) {
             outcome = ServiceError::Storage;
             if (!rows)
                 return false;
             if (rows->empty())
                 return goOn(db);
-            if (!finishStartedAnswer(db, piece))
+            if (!postgres && !finishStartedAnswer(db, piece))
                 return false;
             outcome = PieceStored::Stored;
             return true;
@@ -155,4 +154,3 @@ Outcome<PieceStored> AnswersStore::store(const AnswerPiece &piece)
         return ServiceError::Storage;
     return outcome;
 }
-
