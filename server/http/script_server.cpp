@@ -78,16 +78,25 @@ int milliseconds(time_t seconds, time_t microseconds)
     return int(seconds * 1000 + microseconds / 1000);
 }
 
-void addressOf(const sockaddr_storage &address, socklen_t length, std::string &ip, int &port)
+// One end of a connection, as the library takes it; empty (ip "", port 0)
+// when it cannot be told.
+struct Endpoint {
+    std::string ip;
+    int port = 0;
+};
+
+Endpoint endpointOf(socket_t sock, int (*lookUp)(int, sockaddr *, socklen_t *))
 {
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
     char host[NI_MAXHOST] = {};
     char service[NI_MAXSERV] = {};
-    if (::getnameinfo(reinterpret_cast<const sockaddr *>(&address), length, host, sizeof host, service,
-                      sizeof service, NI_NUMERICHOST | NI_NUMERICSERV)
-        != 0)
-        return;
-    ip = host;
-    port = std::atoi(service);
+    if (lookUp(sock, reinterpret_cast<sockaddr *>(&address), &length) != 0
+        || ::getnameinfo(reinterpret_cast<const sockaddr *>(&address), length, host, sizeof host, service,
+                         sizeof service, NI_NUMERICHOST | NI_NUMERICSERV)
+            != 0)
+        return {};
+    return {host, std::atoi(service)};
 }
 
 // One client connection. Reads go through a buffer of its own, so a request
@@ -156,39 +165,40 @@ public:
             m_out.clear();
             return true;
         }
+        // Sent at once while the socket has room (a reply nearly always
+        // fits); waited for only once it is full.
         size_t sent = 0;
         while (!m_failed && sent < m_out.size()) {
-            if (pollFor(m_sock, POLLOUT, m_writeTimeoutMs) <= 0) {
-                m_failed = true;
-                break;
-            }
             ssize_t result = 0;
             do {
-                result = ::send(m_sock, m_out.data() + sent, m_out.size() - sent, MSG_NOSIGNAL);
+                result = ::send(m_sock, m_out.data() + sent, m_out.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
             } while (result < 0 && errno == EINTR);
-            if (result < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-                m_failed = true;
-            else if (result > 0)
+            if (result > 0)
                 sent += size_t(result);
+            else if (result == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)
+                     || pollFor(m_sock, POLLOUT, m_writeTimeoutMs) <= 0)
+                m_failed = true;
         }
         m_out.clear();
         return !m_failed;
     }
 
+    // The library asks for both addresses on every request; a connection's
+    // never change, so each is looked up once.
     void get_remote_ip_and_port(std::string &ip, int &port) const override
     {
-        sockaddr_storage address{};
-        socklen_t length = sizeof address;
-        if (::getpeername(m_sock, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-            addressOf(address, length, ip, port);
+        if (!m_remote)
+            m_remote = endpointOf(m_sock, ::getpeername);
+        ip = m_remote->ip;
+        port = m_remote->port;
     }
 
     void get_local_ip_and_port(std::string &ip, int &port) const override
     {
-        sockaddr_storage address{};
-        socklen_t length = sizeof address;
-        if (::getsockname(m_sock, reinterpret_cast<sockaddr *>(&address), &length) == 0)
-            addressOf(address, length, ip, port);
+        if (!m_local)
+            m_local = endpointOf(m_sock, ::getsockname);
+        ip = m_local->ip;
+        port = m_local->port;
     }
 
     socket_t socket() const override { return m_sock; }
@@ -389,6 +399,8 @@ private:
     bool m_holding = false;
     bool m_rewindable = false;
     bool m_discarding = false;
+    mutable std::optional<Endpoint> m_remote;
+    mutable std::optional<Endpoint> m_local;
 };
 
 // The request line the library is given: as it came when the library takes

@@ -163,6 +163,17 @@ struct KeptStatements {
 
 thread_local KeptStatements keptStatements;
 
+// This thread's open connections, by the serial of their Database: found
+// here, a request's connection costs no lookup in Qt's registry of
+// connections, which takes a lock shared by every thread. With each, what
+// settle() knows of it.
+struct ThreadConnection {
+    QSqlDatabase db;
+    sqlite3 *sqlite = nullptr;
+    sqlite3_int64 changesSeen = 0;
+};
+thread_local std::unordered_map<quint64, ThreadConnection> threadConnections;
+
 // The SQLite connection under a Qt one; null for another driver.
 sqlite3 *sqliteHandle(const QSqlDatabase &db)
 {
@@ -176,7 +187,8 @@ sqlite3 *sqliteHandle(const QSqlDatabase &db)
 
 Database::Database(StorageUrl url)
     : m_url(std::move(url))
-    , m_namePrefix(QStringLiteral("orax-%1-").arg(nextDatabaseSerial.fetchAndAddRelaxed(1)))
+    , m_serial(nextDatabaseSerial.fetchAndAddRelaxed(1))
+    , m_namePrefix(QStringLiteral("orax-%1-").arg(m_serial))
 {
     if (m_url.kind == StorageUrl::Kind::Sqlite) {
         configureSqliteLibrary();
@@ -232,6 +244,7 @@ Database::~Database()
     }
     // Worker threads have ended by now, and their kept statements with them;
     // this thread's go before the registrations, whose removal closes the files.
+    threadConnections.erase(m_serial);
     const QMutexLocker locker(&m_namesLock);
     for (const QString &name : std::as_const(m_names)) {
         keptStatements.byConnection.erase(name);
@@ -241,18 +254,22 @@ Database::~Database()
 
 std::optional<QSqlDatabase> Database::connection()
 {
+    const auto cached = threadConnections.find(m_serial);
+    if (cached != threadConnections.end() && cached->second.db.isOpen())
+        return cached->second.db;
     const QString name = m_namePrefix + QString::number(threadSerial());
+    QSqlDatabase db;
     if (QSqlDatabase::contains(name)) {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        if (db.isOpen())
-            return db;
+        db = QSqlDatabase::database(name, false);
     } else {
         const QMutexLocker locker(&m_namesLock);
         m_names << name;
     }
-    QSqlDatabase db = openConnection(name);
+    if (!db.isOpen())
+        db = openConnection(name);
     if (!db.isOpen())
         return std::nullopt;
+    threadConnections[m_serial] = ThreadConnection{db, sqliteHandle(db), 0};
     return db;
 }
 
@@ -307,17 +324,15 @@ bool Database::settle()
     const std::optional<QSqlDatabase> db = connection();
     if (!db)
         return false;
-    sqlite3 *const sqlite = sqliteHandle(*db);
-    if (!sqlite)
+    ThreadConnection &mine = threadConnections[m_serial];
+    if (!mine.sqlite)
         return false;
     // Changes counted per connection: unchanged since the last look means
     // this thread has nothing of its own waiting for the disk.
-    thread_local std::map<QString, sqlite3_int64> changesSeen;
-    const sqlite3_int64 changes = sqlite3_total_changes64(sqlite);
-    sqlite3_int64 &seen = changesSeen[db->connectionName()];
-    if (changes == seen)
+    const sqlite3_int64 changes = sqlite3_total_changes64(mine.sqlite);
+    if (changes == mine.changesSeen)
         return true;
-    seen = changes;
+    mine.changesSeen = changes;
     return m_logSync->waitDurable();
 }
 

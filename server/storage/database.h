@@ -148,6 +148,8 @@ private:
     QSqlDatabase openConnection(const QString &name);
 
     StorageUrl m_url;
+    // Never reused, so a connection kept for a Database that has gone is never taken for a new one's.
+    quint64 m_serial;
     QString m_namePrefix;
     QMutex m_namesLock;
     QStringList m_names;
