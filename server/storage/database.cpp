@@ -120,6 +120,13 @@ void configureSqliteLibrary()
 
 } // namespace
 
+// One of this thread's connections, with what settle() knows of it.
+struct ThreadConnection {
+    QSqlDatabase db;
+    sqlite3 *sqlite = nullptr;
+    sqlite3_int64 changesSeen = 0;
+};
+
 namespace {
 
 struct KeptStatement {
@@ -165,13 +172,7 @@ thread_local KeptStatements keptStatements;
 
 // This thread's open connections, by the serial of their Database: found
 // here, a request's connection costs no lookup in Qt's registry of
-// connections, which takes a lock shared by every thread. With each, what
-// settle() knows of it.
-struct ThreadConnection {
-    QSqlDatabase db;
-    sqlite3 *sqlite = nullptr;
-    sqlite3_int64 changesSeen = 0;
-};
+// connections, which takes a lock shared by every thread.
 thread_local std::unordered_map<quint64, ThreadConnection> threadConnections;
 
 // The SQLite connection under a Qt one; null for another driver.
@@ -242,8 +243,9 @@ Database::~Database()
         m_checkpointWake.notify_all();
         m_checkpointer.join();
     }
-    // Worker threads have ended by now, and their kept statements with them;
-    // this thread's go before the registrations, whose removal closes the files.
+    // Worker threads have ended by now, and their kept statements and
+    // connections with them; this thread's go before the registrations,
+    // whose removal closes the files.
     threadConnections.erase(m_serial);
     const QMutexLocker locker(&m_namesLock);
     for (const QString &name : std::as_const(m_names)) {
@@ -254,9 +256,15 @@ Database::~Database()
 
 std::optional<QSqlDatabase> Database::connection()
 {
+    const ThreadConnection *mine = threadConnection();
+    return mine ? std::optional<QSqlDatabase>(mine->db) : std::nullopt;
+}
+
+ThreadConnection *Database::threadConnection()
+{
     const auto cached = threadConnections.find(m_serial);
     if (cached != threadConnections.end() && cached->second.db.isOpen())
-        return cached->second.db;
+        return &cached->second;
     const QString name = m_namePrefix + QString::number(threadSerial());
     QSqlDatabase db;
     if (QSqlDatabase::contains(name)) {
@@ -268,9 +276,10 @@ std::optional<QSqlDatabase> Database::connection()
     if (!db.isOpen())
         db = openConnection(name);
     if (!db.isOpen())
-        return std::nullopt;
-    threadConnections[m_serial] = ThreadConnection{db, sqliteHandle(db), 0};
-    return db;
+        return nullptr;
+    ThreadConnection &mine = threadConnections[m_serial];
+    mine = ThreadConnection{db, sqliteHandle(db), 0};
+    return &mine;
 }
 
 QSqlDatabase Database::openConnection(const QString &name)
@@ -321,18 +330,15 @@ bool Database::settle()
 {
     if (!m_logSync)
         return true;
-    const std::optional<QSqlDatabase> db = connection();
-    if (!db)
-        return false;
-    ThreadConnection &mine = threadConnections[m_serial];
-    if (!mine.sqlite)
+    ThreadConnection *const mine = threadConnection();
+    if (!mine || !mine->sqlite)
         return false;
     // Changes counted per connection: unchanged since the last look means
     // this thread has nothing of its own waiting for the disk.
-    const sqlite3_int64 changes = sqlite3_total_changes64(mine.sqlite);
-    if (changes == mine.changesSeen)
+    const sqlite3_int64 changes = sqlite3_total_changes64(mine->sqlite);
+    if (changes == mine->changesSeen)
         return true;
-    mine.changesSeen = changes;
+    mine->changesSeen = changes;
     return m_logSync->waitDurable();
 }
 

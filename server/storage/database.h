@@ -61,6 +61,8 @@ private:
     bool m_broken = false;
 };
 
+struct ThreadConnection;
+
 // Hands out one Qt SQL connection per thread: a connection may only be used by
 // the thread that opened it, and the HTTP front answers on many threads.
 class Database final {
@@ -146,6 +148,8 @@ private:
     void runWriter();
 
     QSqlDatabase openConnection(const QString &name);
+    // This thread's open connection, opened on first use; null when it cannot be opened.
+    ThreadConnection *threadConnection();
 
     StorageUrl m_url;
     // Never reused, so a connection kept for a Database that has gone is never taken for a new one's.
