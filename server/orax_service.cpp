@@ -137,7 +137,7 @@ void OraxService::addScripts(httplib::Server &server, std::function<void()> mail
     server.set_exception_handler(replyInternalError);
     server.set_payload_max_length(maxRequestBody);
 
-    ScriptRouter router(server, *m_storage);
+    ScriptRouter router(server, *m_storage, m_options.trustedProxies);
     addStartupScripts(router);
     addAccountScripts(router, *m_limits, *m_signInSlowing);
     addPageScripts(router);

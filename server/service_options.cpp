@@ -118,8 +118,13 @@ OptionsResult parseServiceOptions(const QStringList &arguments)
                        "slows to one every %1 seconds.")
             .arg(ScriptLimitRules().registrationsOverall.refill.count()),
         QStringLiteral("N"), QString::number(ScriptLimitRules().registrationsOverall.burst));
+    const QCommandLineOption trustedProxy(
+        QStringLiteral("trusted-proxy"),
+        QStringLiteral("A proxy on another machine whose X-Real-IP header names the client (may be repeated); one "
+                       "on this machine is always believed."),
+        QStringLiteral("ADDRESS"));
     parser.addOptions({help, listen, db, content, demoUser, threads, smtp, listOutbox, sessionIdle, sessionLifetime,
-                       publicUrl, registrations});
+                       publicUrl, registrations, trustedProxy});
 
     if (!parser.parse(arguments))
         return failure(parser.errorText());
@@ -193,5 +198,10 @@ OptionsResult parseServiceOptions(const QStringList &arguments)
         options.publicUrl = url.toString();
         options.sessions.httpsOnly = scheme == QLatin1String("https");
     }
+    QString badProxy;
+    const std::optional<TrustedProxies> proxies = TrustedProxies::parse(parser.values(trustedProxy), &badProxy);
+    if (!proxies)
+        return failure(QStringLiteral("--trusted-proxy wants an IP address, not \"%1\"").arg(badProxy));
+    options.trustedProxies = *proxies;
     return {options, QString(), QString()};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "http/trusted_proxies.h"
 #include "mail/mail_sender.h"
 #include "mail/smtp_client.h"
 #include "scripts/script_limits.h"
@@ -31,6 +32,8 @@ struct ServiceOptions {
     // Where clients reach the service, when that is not --listen (a proxy in
     // front); an https one marks the session cookie Secure.
     QString publicUrl;
+    // Proxies on other machines whose X-Real-IP is believed (--trusted-proxy).
+    TrustedProxies trustedProxies;
     // Print the mail still waiting in the outbox and exit, without serving.
     bool listOutbox = false;
 };

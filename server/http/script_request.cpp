@@ -1,5 +1,7 @@
 #include "http/script_request.h"
 
+#include "http/trusted_proxies.h"
+
 #include <QHostAddress>
 #include <QList>
 #include <QStringDecoder>
@@ -82,8 +84,14 @@ QueryValues parseForm(std::string_view body)
 }
 
 ScriptRequest::ScriptRequest(const httplib::Request &request, Storage &storage)
+    : ScriptRequest(request, storage, TrustedProxies::localOnly())
+{
+}
+
+ScriptRequest::ScriptRequest(const httplib::Request &request, Storage &storage, const TrustedProxies &proxies)
     : m_request(request)
     , m_storage(storage)
+    , m_proxies(proxies)
     , m_query(request.method == "POST" ? (isFormPost(request) ? parseForm(request.body) : QueryValues())
                                        : parseQuery(request.target))
 {
@@ -139,10 +147,7 @@ std::string ScriptRequest::pathMatch(size_t group) const
 std::string ScriptRequest::peerAddress() const
 {
     const std::string &peer = m_request.remote_addr;
-    // Only a proxy on this machine is believed; anyone else could name any
-    // address.
-    const bool local = peer == "::1" || peer.rfind("127.", 0) == 0 || peer.rfind("::ffff:127.", 0) == 0;
-    if (local && m_request.has_header("X-Real-IP"))
+    if (m_request.has_header("X-Real-IP") && m_proxies.trusts(peer))
         return m_request.get_header_value("X-Real-IP");
     return peer;
 }

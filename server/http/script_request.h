@@ -13,6 +13,7 @@ namespace httplib {
 struct Request;
 }
 class Storage;
+class TrustedProxies;
 
 using QueryValues = std::vector<std::pair<QString, QString>>;
 
@@ -33,6 +34,8 @@ QueryValues parseForm(std::string_view body);
 // posted form cannot be steered by what its address carries.
 class ScriptRequest final {
 public:
+    // proxies: whose X-Real-IP to believe (by default, one on this machine's only).
+    ScriptRequest(const httplib::Request &request, Storage &storage, const TrustedProxies &proxies);
     ScriptRequest(const httplib::Request &request, Storage &storage);
 
     // The value of a key (case-sensitive; the first one wins when repeated).
@@ -47,7 +50,7 @@ public:
     // A capture group of the route pattern, from the percent-decoded path.
     std::string pathMatch(size_t group) const;
     // The client's address: the connection's other end, or, when that is
-    // this machine (nginx in front), the X-Real-IP the proxy put on the
+    // a trusted proxy (nginx in front), the X-Real-IP the proxy put on the
     // request, if any.
     std::string peerAddress() const;
     Storage &storage() const { return m_storage; }
@@ -55,5 +58,6 @@ public:
 private:
     const httplib::Request &m_request;
     Storage &m_storage;
+    const TrustedProxies &m_proxies;
     QueryValues m_query;
 };

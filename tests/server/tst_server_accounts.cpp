@@ -7,6 +7,7 @@
 #include "accounts/sessions.h"
 #include "http/service_error.h"
 #include "http/script_request.h"
+#include "http/trusted_proxies.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -649,24 +650,39 @@ void ServerAccountsTest::peerAddress_data()
 {
     QTest::addColumn<QString>("peer");
     QTest::addColumn<QString>("realIp"); // empty: no X-Real-IP header
+    QTest::addColumn<QStringList>("trusted"); // --trusted-proxy
     QTest::addColumn<QString>("expected");
-    QTest::newRow("direct client") << "192.0.2.7" << "" << "192.0.2.7";
-    QTest::newRow("a remote client cannot name another address") << "192.0.2.7" << "198.51.100.1" << "192.0.2.7";
-    QTest::newRow("local proxy") << "127.0.0.1" << "198.51.100.1" << "198.51.100.1";
-    QTest::newRow("local proxy over IPv6") << "::1" << "2001:db8::5" << "2001:db8::5";
-    QTest::newRow("local proxy without the header") << "127.0.0.1" << "" << "127.0.0.1";
+    const QStringList none;
+    const QStringList proxies{"10.0.0.1", "2001:db8::1"};
+    QTest::newRow("direct client") << "192.0.2.7" << "" << none << "192.0.2.7";
+    QTest::newRow("a remote client cannot name another address") << "192.0.2.7" << "198.51.100.1" << none
+                                                                 << "192.0.2.7";
+    QTest::newRow("local proxy") << "127.0.0.1" << "198.51.100.1" << none << "198.51.100.1";
+    QTest::newRow("local proxy over IPv6") << "::1" << "2001:db8::5" << none << "2001:db8::5";
+    QTest::newRow("local proxy without the header") << "127.0.0.1" << "" << none << "127.0.0.1";
+    QTest::newRow("named proxy on another machine") << "10.0.0.1" << "198.51.100.1" << proxies << "198.51.100.1";
+    QTest::newRow("named proxy reaching an IPv6 listener") << "::ffff:10.0.0.1" << "198.51.100.1" << proxies
+                                                           << "198.51.100.1";
+    QTest::newRow("named IPv6 proxy, written out") << "2001:db8:0:0:0:0:0:1" << "198.51.100.1" << proxies
+                                                   << "198.51.100.1";
+    QTest::newRow("a machine beside the named proxy") << "10.0.0.2" << "198.51.100.1" << proxies << "10.0.0.2";
+    QTest::newRow("named proxy without the header") << "10.0.0.1" << "" << proxies << "10.0.0.1";
 }
 
 void ServerAccountsTest::peerAddress()
 {
     QFETCH(QString, peer);
     QFETCH(QString, realIp);
+    QFETCH(QStringList, trusted);
     QFETCH(QString, expected);
     httplib::Request request;
     request.remote_addr = peer.toStdString();
     if (!realIp.isEmpty())
         request.set_header("X-Real-IP", realIp.toStdString());
-    QCOMPARE(QString::fromStdString(ScriptRequest(request, m_service->service().storage()).peerAddress()), expected);
+    const std::optional<TrustedProxies> proxies = TrustedProxies::parse(trusted);
+    QVERIFY(proxies);
+    const ScriptRequest scriptRequest(request, m_service->service().storage(), *proxies);
+    QCOMPARE(QString::fromStdString(scriptRequest.peerAddress()), expected);
 }
 
 QTEST_GUILESS_MAIN(ServerAccountsTest)

@@ -38,6 +38,7 @@ private slots:
     void sessionOptions_data();
     void sessionOptions();
     void registrationOption();
+    void trustedProxyOption();
     void rateLimiterRefillsWithTime();
     void rateLimiterKeepsKeysApart();
     void rateLimiterForgetsTheQuietestWhenFull();
@@ -299,6 +300,10 @@ void ServerUnitsTest::invalidOptions_data()
                                              << "--public-url";
     QTest::newRow("public url without host") << QStringList{"--public-url", "https:///x", "--content", "p"}
                                              << "--public-url";
+    QTest::newRow("trusted proxy by name") << QStringList{"--trusted-proxy", "proxy.example.org", "--content", "p"}
+                                           << "--trusted-proxy";
+    QTest::newRow("trusted proxy a network") << QStringList{"--trusted-proxy", "10.0.0.0/8", "--content", "p"}
+                                             << "--trusted-proxy";
     QTest::newRow("no registrations") << QStringList{"--registrations", "0", "--content", "p"} << "--registrations";
     QTest::newRow("more registrations than ids") << QStringList{"--registrations", "32768", "--content", "p"}
                                                  << "--registrations";
@@ -371,6 +376,20 @@ void ServerUnitsTest::registrationOption()
     QCOMPARE(set.options->limits.registrationsOverall.burst, 2000);
     // Only the burst is the operator's; the pace after it stays.
     QCOMPARE(set.options->limits.registrationsOverall.refill, ScriptLimitRules().registrationsOverall.refill);
+}
+
+void ServerUnitsTest::trustedProxyOption()
+{
+    const OptionsResult defaults = parseServiceOptions({"orax-service", "--content", "p"});
+    QVERIFY2(defaults.options, qPrintable(defaults.error));
+    QVERIFY(defaults.options->trustedProxies.trusts("127.0.0.1"));
+    QVERIFY(!defaults.options->trustedProxies.trusts("10.0.0.1"));
+    const OptionsResult set = parseServiceOptions(
+        {"orax-service", "--content", "p", "--trusted-proxy", "10.0.0.1", "--trusted-proxy", "2001:db8::1"});
+    QVERIFY2(set.options, qPrintable(set.error));
+    QVERIFY(set.options->trustedProxies.trusts("10.0.0.1"));
+    QVERIFY(set.options->trustedProxies.trusts("2001:db8::1"));
+    QVERIFY(!set.options->trustedProxies.trusts("10.0.0.2"));
 }
 
 namespace {
