@@ -34,7 +34,7 @@ QueryValues parseForm(std::string_view body);
 // posted form cannot be steered by what its address carries.
 class ScriptRequest final {
 public:
-    // proxies: whose X-Real-IP to believe (by default, one on this machine's only).
+    // proxies: whose X-Real-IP to believe; without them, only a proxy on this machine.
     ScriptRequest(const httplib::Request &request, Storage &storage, const TrustedProxies &proxies);
     ScriptRequest(const httplib::Request &request, Storage &storage);
 

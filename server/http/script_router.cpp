@@ -11,7 +11,8 @@ namespace {
 
 httplib::Server::Handler withScriptRequest(Storage &storage, const TrustedProxies &proxies, ScriptHandler handler)
 {
-    return [&storage, &proxies, handler = std::move(handler)](const httplib::Request &request, httplib::Response &response) {
+    return [&storage, &proxies, handler = std::move(handler)](const httplib::Request &request,
+                                                              httplib::Response &response) {
         {
             const StatementScope statements;
             const ScriptRequest scriptRequest(request, storage, proxies);
