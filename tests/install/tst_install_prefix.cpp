@@ -123,7 +123,18 @@ void InstallPrefixTest::filesLandWhereTheDesktopLooks()
                              "ProtectSystem=strict"})
         QVERIFY2(unit.contains(QLatin1String(line)), line);
 
-    // The desktop's own checkers, where the machine has them.
+    // The desktop's and systemd's own checkers, where the machine has them.
+    // systemd-analyze reads the unit as systemd would load it: a misspelt
+    // directive, a bad value or an ExecStart that is not an executable fails.
+    const QString analyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
+    if (!analyze.isEmpty()) {
+        QString output;
+        QVERIFY2(run(analyze, {QStringLiteral("verify"),
+                               installed(QStringLiteral(ORAX_INSTALL_UNIT_DIR) + "/orax-service.service")},
+                     &output) == 0,
+                 qPrintable(output));
+        QVERIFY2(!output.contains(QLatin1String("orax-service.service")), qPrintable(output));
+    }
     const QString desktopValidate = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
     if (!desktopValidate.isEmpty()) {
         QString output;
