@@ -125,6 +125,9 @@ struct ThreadConnection {
     QSqlDatabase db;
     sqlite3 *sqlite = nullptr;
     sqlite3_int64 changesSeen = 0;
+    // The outermost statement scope in which a PostgreSQL connection was
+    // last found still open; 0 for none.
+    quint64 aliveInScope = 0;
 };
 
 namespace {
@@ -138,6 +141,8 @@ struct KeptStatement {
 // The statements this thread keeps, by connection name and then by SQL.
 struct KeptStatements {
     int openScopes = 0;
+    // Counts the outermost scopes opened (a request's, as a rule).
+    quint64 outermostScopes = 0;
     std::map<QString, std::map<QString, KeptStatement>> byConnection;
 
     // Finishes every statement kept on the connection. A kept statement left
@@ -263,15 +268,34 @@ std::optional<QSqlDatabase> Database::connection()
 ThreadConnection *Database::threadConnection()
 {
     const auto cached = threadConnections.find(m_serial);
-    if (cached != threadConnections.end() && cached->second.db.isOpen())
-        return &cached->second;
+    if (cached != threadConnections.end() && cached->second.db.isOpen()) {
+        // Looked at once a request (outside every scope, at each use): a
+        // connection lost within one fails that request only.
+        ThreadConnection &found = cached->second;
+        const quint64 scope = keptStatements.openScopes > 0 ? keptStatements.outermostScopes : 0;
+        if (found.sqlite || (scope != 0 && found.aliveInScope == scope))
+            return &found;
+        if (!postgresConnectionLost(found.db)) {
+            found.aliveInScope = scope;
+            return &found;
+        }
+        // Opened again below, as a new registration: removing the old one
+        // deletes its driver, and with it what the statements kept on it
+        // would otherwise try to free on a session that has gone.
+        const QString lost = found.db.connectionName();
+        qWarning("orax-service: the database ended a connection; opening it again");
+        threadConnections.erase(cached);
+        QSqlDatabase::removeDatabase(lost);
+        keptStatements.byConnection.erase(lost);
+    }
     const QString name = m_namePrefix + QString::number(threadSerial());
     QSqlDatabase db;
     if (QSqlDatabase::contains(name)) {
         db = QSqlDatabase::database(name, false);
     } else {
         const QMutexLocker locker(&m_namesLock);
-        m_names << name;
+        if (!m_names.contains(name))
+            m_names << name;
     }
     if (!db.isOpen())
         db = openConnection(name);
@@ -661,7 +685,8 @@ std::optional<QSqlQuery> prepared(const QSqlDatabase &db, const QString &sql)
 
 StatementScope::StatementScope()
 {
-    ++keptStatements.openScopes;
+    if (keptStatements.openScopes++ == 0)
+        ++keptStatements.outermostScopes;
 }
 
 StatementScope::~StatementScope()

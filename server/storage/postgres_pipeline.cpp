@@ -3,6 +3,7 @@
 #include <QSqlDriver>
 
 #include <libpq-fe.h>
+#include <poll.h>
 
 #include <map>
 
@@ -181,4 +182,24 @@ std::optional<std::vector<std::optional<Rows>>> runPipelined(const QSqlDatabase 
 void forgetPipelinedStatements(const QString &connectionName)
 {
     preparedByConnection.erase(connectionName);
+}
+
+bool postgresConnectionLost(const QSqlDatabase &db)
+{
+    PGconn *const connection = postgresConnection(db);
+    if (!connection)
+        return false;
+    if (PQstatus(connection) == CONNECTION_BAD)
+        return true;
+    // Reads what came, a few times over; libpq only keeps it for later, so
+    // this is safe whatever the connection is doing. A server that is
+    // shutting down sends a warning and then closes, and libpq notices the
+    // close only on a read after the warning's. A notice, or the end of the
+    // last statement's rows, leaves the connection as it was.
+    pollfd socket{PQsocket(connection), POLLIN, 0};
+    for (int read = 0; read < 4 && ::poll(&socket, 1, 0) > 0; ++read) {
+        if (PQconsumeInput(connection) == 0 || PQstatus(connection) == CONNECTION_BAD)
+            return true;
+    }
+    return false;
 }

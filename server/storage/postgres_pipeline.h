@@ -34,3 +34,9 @@ std::optional<std::vector<std::optional<Rows>>> runPipelined(const QSqlDatabase 
 // Forgets what runPipelined prepared on a connection of this thread, for
 // when it is opened anew.
 void forgetPipelinedStatements(const QString &connectionName);
+
+// True when the server has ended a PostgreSQL connection (it restarted, or
+// an operator ended the session): Qt still counts it as open, but every
+// statement on it would fail. False for a connection that is not
+// PostgreSQL's.
+bool postgresConnectionLost(const QSqlDatabase &db);

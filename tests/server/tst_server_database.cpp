@@ -31,6 +31,7 @@ private slots:
     void writeFollowsAnUnfinishedKeptRead_data();
     void writeFollowsAnUnfinishedKeptRead();
     void transactionWhoseLocksFailDoesNotBegin();
+    void connectionsTheServerEndedAreOpenedAgain();
     void placeholdersAreNumberedOutsideQuotes_data();
     void placeholdersAreNumberedOutsideQuotes();
     void statementsSentTogetherLeaveTheConnectionToQt();
@@ -295,6 +296,51 @@ void DatabaseTest::transactionWhoseLocksFailDoesNotBegin()
     Transaction again(*reopened, {4});
     QVERIFY(again.begun());
     QVERIFY(again.commit());
+}
+
+void DatabaseTest::connectionsTheServerEndedAreOpenedAgain()
+{
+    if (!testingOnPostgres())
+        QSKIP("a SQLite connection is a file, which no server ends");
+    // The statements kept on a lost connection are let go with it, not
+    // freed one by one on a session that is gone.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("Unable to free statement")));
+    const QString count = QStringLiteral("SELECT COUNT(*) FROM items WHERE owner = ?");
+    const auto insert = [this](int id) {
+        return m_database->write(5, [id](const QSqlDatabase &db) {
+            return runSql(db, QStringLiteral("INSERT INTO items (id, owner) VALUES (?, 5)"), {id}).has_value();
+        });
+    };
+    // This thread's connection, with a statement kept on it, and a writer's.
+    {
+        const StatementScope statements;
+        const auto db = m_database->connection();
+        QVERIFY(db);
+        auto before = runSql(*db, count, {5});
+        QVERIFY(before && before->next());
+        QCOMPARE(before->value(0).toInt(), 0);
+    }
+    QVERIFY(insert(80));
+
+    // As a restart of the server or an operator would: every session on the
+    // database but the one asking ends.
+    DatabaseReader admin(m_dir.filePath(QStringLiteral("db-%1.sqlite").arg(QTest::currentTestFunction())));
+    const QVariant ended = admin.scalar(
+        QStringLiteral("SELECT COUNT(*) FILTER (WHERE pg_terminate_backend(pid, 5000)) FROM pg_stat_activity"
+                       " WHERE datname = current_database() AND pid <> pg_backend_pid()"));
+    QVERIFY2(ended.toInt() >= 2, qPrintable(ended.toString()));
+
+    // The very next read and write succeed, on connections opened again.
+    {
+        const StatementScope statements;
+        const auto db = m_database->connection();
+        QVERIFY(db);
+        auto after = runSql(*db, count, {5});
+        QVERIFY(after && after->next());
+        QCOMPARE(after->value(0).toInt(), 1);
+    }
+    QVERIFY(insert(81));
+    QCOMPARE(admin.scalar(count, {5}).toInt(), 2);
 }
 
 void DatabaseTest::placeholdersAreNumberedOutsideQuotes_data()
