@@ -306,20 +306,21 @@ void DatabaseTest::connectionsTheServerEndedAreOpenedAgain()
     // freed one by one on a session that is gone.
     QTest::failOnWarning(QRegularExpression(QStringLiteral("Unable to free statement")));
     const QString count = QStringLiteral("SELECT COUNT(*) FROM items WHERE owner = ?");
+    // Through this thread's connection, with the statement kept on it; -1
+    // when the read fails.
+    const auto owned = [&] {
+        const StatementScope statements;
+        const auto db = m_database->connection();
+        auto read = db ? runSql(*db, count, {5}) : std::nullopt;
+        return read && read->next() ? read->value(0).toInt() : -1;
+    };
     const auto insert = [this](int id) {
         return m_database->write(5, [id](const QSqlDatabase &db) {
             return runSql(db, QStringLiteral("INSERT INTO items (id, owner) VALUES (?, 5)"), {id}).has_value();
         });
     };
-    // This thread's connection, with a statement kept on it, and a writer's.
-    {
-        const StatementScope statements;
-        const auto db = m_database->connection();
-        QVERIFY(db);
-        auto before = runSql(*db, count, {5});
-        QVERIFY(before && before->next());
-        QCOMPARE(before->value(0).toInt(), 0);
-    }
+    // This thread's connection and a writer's.
+    QCOMPARE(owned(), 0);
     QVERIFY(insert(80));
 
     // As a restart of the server or an operator would: every session on the
@@ -331,14 +332,7 @@ void DatabaseTest::connectionsTheServerEndedAreOpenedAgain()
     QVERIFY2(ended.toInt() >= 2, qPrintable(ended.toString()));
 
     // The very next read and write succeed, on connections opened again.
-    {
-        const StatementScope statements;
-        const auto db = m_database->connection();
-        QVERIFY(db);
-        auto after = runSql(*db, count, {5});
-        QVERIFY(after && after->next());
-        QCOMPARE(after->value(0).toInt(), 1);
-    }
+    QCOMPARE(owned(), 1);
     QVERIFY(insert(81));
     QCOMPARE(admin.scalar(count, {5}).toInt(), 2);
 }
