@@ -1,6 +1,7 @@
 #include "content/question_reader.h"
 
 #include "protocol/ReplyFormat.h"
+#include "protocol/Section.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,13 @@
 namespace {
 
 using Error = std::optional<QString>;
+using protocol::Section;
+
+// A question's section as the content keeps it: one lower-case letter.
+QString letterOf(Section section)
+{
+    return protocol::sectionLetter(section);
+}
 
 constexpr int highestNumber = 32767; // the client holds numbers in 16 bits
 
@@ -91,16 +99,16 @@ QString passageFromPlainText(const QString &plain)
 const QMap<QString, QStringList> &typesOfSection()
 {
     static const QMap<QString, QStringList> types = {
-        {QStringLiteral("q"), {QStringLiteral("ps"), QStringLiteral("ds")}},
-        {QStringLiteral("v"), {QStringLiteral("cr"), QStringLiteral("rc"), QStringLiteral("sc")}},
-        {QStringLiteral("a"), {QStringLiteral("Issue"), QStringLiteral("Argument")}},
+        {letterOf(Section::Quantitative), {QStringLiteral("ps"), QStringLiteral("ds")}},
+        {letterOf(Section::Verbal), {QStringLiteral("cr"), QStringLiteral("rc"), QStringLiteral("sc")}},
+        {letterOf(Section::Essay), {QStringLiteral("Issue"), QStringLiteral("Argument")}},
     };
     return types;
 }
 
 bool isEssay(const ContentQuestion &question)
 {
-    return question.section == QLatin1String("a");
+    return question.section == letterOf(Section::Essay);
 }
 
 // Keys a question may have. template and params are the generator's record
@@ -340,9 +348,10 @@ constexpr TestKind testKinds[] = {
 // The sections of a test in the order the client runs them.
 struct TestSection {
     const char *key;
-    const char *letter;
+    Section section;
 };
-constexpr TestSection testSections[] = {{"essays", "a"}, {"quantitative", "q"}, {"verbal", "v"}};
+constexpr TestSection testSections[] = {
+    {"essays", Section::Essay}, {"quantitative", Section::Quantitative}, {"verbal", Section::Verbal}};
 
 // Passage set questions are listed together and in order, so the client's
 // set numbering ("Questions 5 to 8") matches what it shows.
@@ -400,12 +409,12 @@ Error parseTest(const QJsonObject &object, const QHash<int, const ContentQuestio
             if (!question)
                 return QStringLiteral("\"%1\" lists %2, which is no question of the pack")
                     .arg(QLatin1String(section.key), value.toVariant().toString());
-            if (question->section != QLatin1String(section.letter))
+            if (question->section != letterOf(section.section))
                 return QStringLiteral("\"%1\" lists question %2 of section %3")
                     .arg(QLatin1String(section.key))
                     .arg(question->number)
                     .arg(question->section);
-            entries << QLatin1String(section.letter) + QLatin1Char(':') + QString::number(question->number);
+            entries << letterOf(section.section) + QLatin1Char(':') + QString::number(question->number);
             listed.push_back(question);
         }
     }

@@ -12,6 +12,7 @@
 #include "http/script_router.h"
 #include "http/script_server.h"
 #include "http/service_error.h"
+#include "protocol/ReplyWords.h"
 #include "scripts/script_limits.h"
 #include "storage/accounts_store.h"
 #include "storage/storage.h"
@@ -31,10 +32,6 @@ constexpr int maxUserNameLength = 200;
 // 30 s for a reply, and a hold lasts at most SignInSlowing::longestWait.
 constexpr auto turnRetry = std::chrono::milliseconds(50);
 constexpr auto turnWaitLimit = std::chrono::seconds(15);
-
-const QString signInRefused = QStringLiteral("USERBAD;");
-// The client tells the student that the name is not allowed.
-const QString nameRefused = QStringLiteral("BAD");
 
 // A turn for an Argon2id hash or check, or empty when the request has been
 // put off to look again, or, past the wait limit, was answered as busy.
@@ -66,7 +63,7 @@ public:
         const std::optional<QString> password = request.value(QStringLiteral("pass"));
         // No account has a longer name, so a longer one is not even looked up.
         if (!userName || !password || userName->isEmpty() || userName->size() > maxUserNameLength)
-            return replyScript(response, signInRefused);
+            return replyScript(response, protocol::signInRefusedWord);
 
         const std::optional<WorkTurns::Turn> turn = passwordTurn(response);
         if (!turn)
@@ -90,13 +87,14 @@ public:
         const bool accepted = account.value() && passwordMatches(*turn, account.value()->passwordHash, *password);
         m_slowing.finish(name, address, accepted, Clock::now());
         if (!accepted)
-            return replyScript(response, signInRefused);
+            return replyScript(response, protocol::signInRefusedWord);
 
         const Outcome<QByteArray> cookie = startSession(storage, account.value()->id);
         if (!cookie.ok())
             return replyError(response, ServiceError::Storage, ReplyKind::Script);
         response.set_header("Set-Cookie", cookie.value().toStdString());
-        replyScript(response, QStringLiteral("USEROK;%1;%2").arg(account.value()->id).arg(account.value()->freeTag));
+        replyScript(response, protocol::signedInTag
+                                  + QStringLiteral(";%1;%2").arg(account.value()->id).arg(account.value()->freeTag));
     }
 
 private:
@@ -109,7 +107,7 @@ void createLogon(const ScriptRequest &request, httplib::Response &response, Scri
     const QString userName = request.value(QStringLiteral("us")).value_or(QString());
     const QString password = request.value(QStringLiteral("ps")).value_or(QString());
     if (userName.isEmpty() || password.isEmpty())
-        return replyScript(response, nameRefused);
+        return replyScript(response, protocol::badWord); // the client says the name is not allowed
     // The turn comes first: a request put off to wait for one runs again
     // from the start, and must not be counted against the limits twice.
     const std::optional<WorkTurns::Turn> turn = passwordTurn(response);
@@ -119,19 +117,19 @@ void createLogon(const ScriptRequest &request, httplib::Response &response, Scri
     // try later, which is what a limit means.
     if (!limits.registrationsPerAddress.take(request.clientKey())
         || !limits.registrationsOverall.take(QStringLiteral("everyone")))
-        return replyScript(response, QStringLiteral("FULL"));
+        return replyScript(response, protocol::fullWord);
     const Outcome<AccountCreation> created = registerAccount(request.storage(), *turn, userName, password);
     if (!created.ok())
         return replyError(response, created.error(), ReplyKind::Script);
     switch (created.value()) {
     case AccountCreation::Created:
-        return replyScript(response, QStringLiteral("OK"));
+        return replyScript(response, protocol::okWord);
     case AccountCreation::NameTaken:
-        return replyScript(response, QStringLiteral("EXIST"));
+        return replyScript(response, protocol::existsWord);
     case AccountCreation::Full:
-        return replyScript(response, QStringLiteral("FULL"));
+        return replyScript(response, protocol::fullWord);
     case AccountCreation::NameRefused:
-        return replyScript(response, nameRefused);
+        return replyScript(response, protocol::badWord);
     }
 }
 

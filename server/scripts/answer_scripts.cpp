@@ -21,6 +21,7 @@
 #include "http/script_router.h"
 #include "http/service_error.h"
 #include "protocol/BankSubjects.h"
+#include "protocol/ReplyWords.h"
 #include "storage/answers_store.h"
 #include "storage/owned_tests_store.h"
 #include "storage/questions_store.h"
@@ -133,7 +134,7 @@ void setQuestion(const ScriptRequest &request, httplib::Response &response)
     const Outcome<PieceStored> stored = request.storage().answers().store(piece.value());
     if (!stored.ok())
         return replyError(response, stored.error(), ReplyKind::Script);
-    replyScript(response, QStringLiteral("QUESOK"));
+    replyScript(response, protocol::answerStoredWord);
 }
 
 } // namespace

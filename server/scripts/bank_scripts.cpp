@@ -20,6 +20,7 @@
 #include "http/service_error.h"
 #include "protocol/BankSubjects.h"
 #include "protocol/ReplyFormat.h"
+#include "protocol/ReplyWords.h"
 #include "storage/allowances_store.h"
 #include "storage/questions_store.h"
 #include "storage/storage.h"
@@ -38,12 +39,10 @@ void questionStatus(const ScriptRequest &request, httplib::Response &response)
     if (!allowance.ok())
         return replyError(response, allowance.error(), ReplyKind::Script);
     if (!allowance.value())
-        return replyScript(response, QStringLiteral("EMPTY"));
-    replyScript(response, QStringLiteral("LEFT:") + QString::number(allowance.value()->owned) + protocol::fieldSeparator
+        return replyScript(response, protocol::emptyWord);
+    replyScript(response, protocol::allowanceTag + QString::number(allowance.value()->owned) + protocol::fieldSeparator
                               + QString::number(allowance.value()->used));
 }
-
-const QString listTag = QStringLiteral("RESULT:");
 
 // The level band and the free flag of a subject list request; empty when
 // either is missing or not one of its digits.
@@ -61,11 +60,11 @@ void replySubjectCounts(httplib::Response &response, const Outcome<std::vector<S
     if (!counts.ok())
         return replyError(response, counts.error(), ReplyKind::Script);
     if (counts.value().empty())
-        return replyScript(response, QStringLiteral("EMPTY"));
+        return replyScript(response, protocol::emptyWord);
     QStringList entries;
     for (const SubjectCount &subject : counts.value())
         entries << subject.subject + protocol::subjectCountSeparator + QString::number(subject.count);
-    replyScript(response, listTag + entries.join(protocol::fieldSeparator));
+    replyScript(response, protocol::resultTag + entries.join(protocol::fieldSeparator));
 }
 
 // The user is checked before the other keys, as everywhere: a request for
@@ -101,7 +100,7 @@ void questionType(const ScriptRequest &request, httplib::Response &response)
     const Outcome<bool> found = request.storage().questions().bankHasSubject(subject);
     if (!found.ok())
         return replyError(response, found.error(), ReplyKind::Script);
-    replyScript(response, found.value() ? listTag + subject : QStringLiteral("EMPTY"));
+    replyScript(response, found.value() ? protocol::resultTag + subject : protocol::emptyWord);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "http/script_router.h"
 #include "http/service_error.h"
 #include "protocol/MemoryCards.h"
+#include "protocol/ReplyWords.h"
 #include "storage/cards_store.h"
 #include "storage/storage.h"
 
@@ -50,8 +51,8 @@ void cardStep(const ScriptRequest &request, httplib::Response &response)
     if (!card.ok())
         return replyError(response, card.error(), ReplyKind::Script);
     if (!card.value())
-        return replyScript(response, QStringLiteral("EMPTY"));
-    replyScript(response, QStringLiteral("RESULT:") + card.value()->questionFace + QStringLiteral(":")
+        return replyScript(response, protocol::emptyWord);
+    replyScript(response, protocol::resultTag + card.value()->questionFace + QStringLiteral(":")
                               + card.value()->category);
 }
 
@@ -67,7 +68,7 @@ void collectCard(const ScriptRequest &request, httplib::Response &response)
     const Outcome<bool> added = request.storage().cards().collect(user.value(), face);
     if (!added.ok())
         return replyError(response, added.error(), ReplyKind::Script);
-    replyScript(response, added.value() ? QStringLiteral("OK") : protocol::cardAlreadyCollected);
+    replyScript(response, added.value() ? protocol::okWord : protocol::cardAlreadyCollected);
 }
 
 } // namespace

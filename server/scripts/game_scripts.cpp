@@ -16,6 +16,7 @@
 #include "http/script_request.h"
 #include "http/script_router.h"
 #include "http/service_error.h"
+#include "protocol/ReplyWords.h"
 #include "storage/games_store.h"
 #include "storage/storage.h"
 
@@ -28,8 +29,6 @@
 
 namespace {
 
-const QString resultTag = QStringLiteral("RESULT:");
-const QString emptyWord = QStringLiteral("EMPTY");
 const QString pictureSeparator = QStringLiteral(":");
 const QString comparisonSeparator = QStringLiteral(";");
 
@@ -68,7 +67,7 @@ bool sendFailure(const Outcome<std::optional<T>> &read, httplib::Response &respo
         return true;
     }
     if (!read.value()) {
-        replyScript(response, emptyWord);
+        replyScript(response, protocol::emptyWord);
         return true;
     }
     return false;
@@ -87,7 +86,7 @@ void getComparison(const ScriptRequest &request, httplib::Response &response)
     const ContentComparison &comparison = *read.value();
     const QStringList fields = {comparison.left, comparison.right, QString::number(comparison.sign),
                                 comparison.info, QString(), QString::number(comparison.number)};
-    replyScript(response, resultTag + fields.join(comparisonSeparator));
+    replyScript(response, protocol::resultTag + fields.join(comparisonSeparator));
 }
 
 void getMatchup(const ScriptRequest &request, httplib::Response &response)
@@ -100,7 +99,7 @@ void getMatchup(const ScriptRequest &request, httplib::Response &response)
     const auto read = request.storage().games().matchupAt(*place);
     if (sendFailure(read, response))
         return;
-    replyScript(response, resultTag + read.value()->pictures.join(pictureSeparator));
+    replyScript(response, protocol::resultTag + read.value()->pictures.join(pictureSeparator));
 }
 
 // The pairs of a deck come in a new order each time, and either half of a
@@ -129,7 +128,7 @@ void getDeck(const ScriptRequest &request, httplib::Response &response)
     const auto read = request.storage().games().anyDeck();
     if (sendFailure(read, response))
         return;
-    replyScript(response, resultTag + shuffledPairs(read.value()->pictures).join(pictureSeparator));
+    replyScript(response, protocol::resultTag + shuffledPairs(read.value()->pictures).join(pictureSeparator));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "http/script_router.h"
 #include "http/service_error.h"
 #include "mail/mail_message.h"
+#include "protocol/ReplyWords.h"
 #include "scripts/script_limits.h"
 #include "storage/outbox_store.h"
 #include "storage/storage.h"
@@ -49,13 +50,13 @@ void sendAppMail(const ScriptRequest &request, httplib::Response &response, Scri
     if (!recent.ok())
         return replyError(response, recent.error(), ReplyKind::Script);
     if (recent.value() >= maxMailsPerDay || !limits.mailPerAddress.take(request.clientKey()))
-        return replyScript(response, QStringLiteral("LIMIT"));
+        return replyScript(response, protocol::limitWord);
 
     const Outcome<qint64> queued = request.storage().outbox().queue({user.value(), *from, *friendName, *to});
     if (!queued.ok())
         return replyError(response, queued.error(), ReplyKind::Script);
     mailQueued();
-    replyScript(response, QStringLiteral("OK"));
+    replyScript(response, protocol::okWord);
 }
 
 } // namespace

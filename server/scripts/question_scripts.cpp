@@ -17,6 +17,7 @@
 #include "http/script_router.h"
 #include "http/service_error.h"
 #include "protocol/ReplyFormat.h"
+#include "protocol/ReplyWords.h"
 #include "storage/questions_store.h"
 #include "storage/storage.h"
 
@@ -26,7 +27,6 @@ namespace {
 
 using QuestionOutcome = Outcome<std::optional<StoredQuestion>>;
 
-const QString replyTag = QStringLiteral("QUESTION:");
 constexpr int choiceFields = 5;
 
 // The 14 fields: text, kind, choice count, correct choice, five choices,
@@ -42,7 +42,7 @@ QString questionReply(const StoredQuestion &stored)
     fields << question.explanation << (inSet ? stored.passageText : QString())
            << (inSet ? QString::number(question.position) : QString()) << QString::number(question.number)
            << (inSet ? QString::number(question.passage) : QString());
-    return replyTag + fields.join(protocol::fieldSeparator);
+    return protocol::questionTag + fields.join(protocol::fieldSeparator);
 }
 
 // A whole number, or nothing; a missing or empty value counts as 0, which
@@ -172,7 +172,7 @@ void getMeQuestion(const ScriptRequest &request, httplib::Response &response)
     // No such question, or none left to choose: the vocabulary's word for
     // "understood, but there is nothing".
     if (!found.value())
-        return replyScript(response, QStringLiteral("EMPTY"));
+        return replyScript(response, protocol::emptyWord);
     replyScript(response, questionReply(*found.value()));
 }
 

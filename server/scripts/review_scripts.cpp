@@ -29,7 +29,9 @@
 #include "http/script_router.h"
 #include "http/service_error.h"
 #include "protocol/ReplyFormat.h"
+#include "protocol/ReplyWords.h"
 #include "protocol/ReviewFields.h"
+#include "protocol/Section.h"
 #include "storage/games_store.h"
 #include "storage/owned_tests_store.h"
 #include "storage/questions_store.h"
@@ -44,9 +46,6 @@
 
 namespace {
 
-const QString resultTag = QStringLiteral("RESULT:");
-const QString emptyWord = QStringLiteral("EMPTY");
-const QString signedOutWord = QStringLiteral("USERBAD");
 const QString bankRunFlag = QStringLiteral("1");
 const QString comparisonsGame = QStringLiteral("comparisons");
 constexpr int questionBankTest = 0;
@@ -56,13 +55,8 @@ using Answers = std::vector<ReviewedAnswer>;
 // The section names of the records; questions store them as one letter.
 QString sectionName(const QString &letter)
 {
-    if (letter == QLatin1String("q"))
-        return QStringLiteral("quantitative");
-    if (letter == QLatin1String("v"))
-        return QStringLiteral("verbal");
-    if (letter == QLatin1String("a"))
-        return QStringLiteral("awa");
-    return QString();
+    const std::optional<protocol::Section> known = protocol::sectionOfLetter(letter);
+    return known ? protocol::sectionName(*known) : QString();
 }
 
 // An essay may hold the reply's own separators; a space inside each one keeps
@@ -105,11 +99,11 @@ void replyRecords(httplib::Response &response, const Answers &answers,
                   const std::function<QString(const ReviewedAnswer &, int)> &record)
 {
     if (answers.empty())
-        return replyScript(response, emptyWord);
+        return replyScript(response, protocol::emptyWord);
     QStringList records;
     for (const ReviewedAnswer &answer : answers)
         records << record(answer, int(records.size()) + 1);
-    replyScript(response, resultTag + records.join(protocol::recordSeparator));
+    replyScript(response, protocol::resultTag + records.join(protocol::recordSeparator));
 }
 
 std::optional<int> wholeNumber(const std::optional<QString> &text)
@@ -256,8 +250,8 @@ void getDoneTestNum(const ScriptRequest &request, httplib::Response &response)
         return test.taken() && finishedTestText(test) == *text;
     });
     if (found == tests->end())
-        return replyScript(response, emptyWord);
-    replyScript(response, resultTag + QString::number(found->id));
+        return replyScript(response, protocol::emptyWord);
+    replyScript(response, protocol::resultTag + QString::number(found->id));
 }
 
 // The client shows this reply as the name and asks again only while it is
@@ -272,7 +266,7 @@ void getTestName(const ScriptRequest &request, httplib::Response &response)
         return;
     const auto found = std::find_if(tests->begin(), tests->end(),
                                     [&testId](const OwnedTest &test) { return test.id == *testId; });
-    replyScript(response, found == tests->end() || found->name.isEmpty() ? emptyWord : found->name);
+    replyScript(response, found == tests->end() || found->name.isEmpty() ? protocol::emptyWord : found->name);
 }
 
 // The explanation of the comparison the game names by its reference.
@@ -282,8 +276,8 @@ void replyComparisonExplanation(const ScriptRequest &request, int number, httpli
     if (!stored.ok())
         return replyError(response, stored.error(), ReplyKind::Script);
     if (!stored.value())
-        return replyScript(response, emptyWord);
-    replyScript(response, resultTag + stored.value()->explanation);
+        return replyScript(response, protocol::emptyWord);
+    replyScript(response, protocol::resultTag + stored.value()->explanation);
 }
 
 // The explanation is the question's own; the client shows it only to a
@@ -292,7 +286,7 @@ void getReviewHelp(const ScriptRequest &request, httplib::Response &response)
 {
     const Outcome<int> user = signedInUser(request);
     if (!user.ok() && user.error() == ServiceError::NotSignedIn)
-        return replyScript(response, signedOutWord);
+        return replyScript(response, protocol::signedOutWord);
     if (!user.ok())
         return replyError(response, user.error(), ReplyKind::Script);
     const std::optional<int> question = wholeNumber(request.value(QStringLiteral("question")));
@@ -310,8 +304,8 @@ void getReviewHelp(const ScriptRequest &request, httplib::Response &response)
     if (!stored.ok())
         return replyError(response, stored.error(), ReplyKind::Script);
     if (!stored.value())
-        return replyScript(response, emptyWord);
-    replyScript(response, resultTag + stored.value()->question.explanation);
+        return replyScript(response, protocol::emptyWord);
+    replyScript(response, protocol::resultTag + stored.value()->question.explanation);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "http/script_request.h"
 #include "http/script_router.h"
 #include "http/service_error.h"
+#include "protocol/ReplyWords.h"
 #include "protocol/SafeFileName.h"
 #include "storage/content_store.h"
 #include "storage/storage.h"
@@ -16,7 +17,7 @@ namespace {
 
 void show(const ScriptRequest &, httplib::Response &response)
 {
-    replyScript(response, QStringLiteral("OK"));
+    replyScript(response, protocol::okWord);
 }
 
 void checkFilesToDownload(const ScriptRequest &request, httplib::Response &response)

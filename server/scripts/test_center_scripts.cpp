@@ -14,6 +14,7 @@
 #include "http/script_router.h"
 #include "http/service_error.h"
 #include "protocol/ReplyFormat.h"
+#include "protocol/ReplyWords.h"
 #include "storage/owned_tests_store.h"
 #include "storage/storage.h"
 
@@ -79,8 +80,8 @@ void listTestsForUser(const ScriptRequest &request, httplib::Response &response)
             pairs << test.name << (test.taken() ? takenFlag : toTakeFlag);
     }
     if (pairs.isEmpty())
-        return replyScript(response, QStringLiteral("NOTESTS"));
-    replyScript(response, QStringLiteral("TESTS:") + pairs.join(testListSeparator));
+        return replyScript(response, protocol::noTestsWord);
+    replyScript(response, protocol::testsTag + pairs.join(testListSeparator));
 }
 
 // Named as the test list shows it, or as the list of finished tests does
@@ -101,9 +102,9 @@ void listTestStructure(const ScriptRequest &request, httplib::Response &response
     };
     const auto found = std::find_if(tests.value().begin(), tests.value().end(), named);
     if (found == tests.value().end())
-        return replyScript(response, QStringLiteral("EMPTY"));
+        return replyScript(response, protocol::emptyWord);
     replyScript(response,
-                QStringLiteral("CONTENT:") + QString::number(found->id) + QLatin1Char('@') + found->questionList);
+                protocol::contentTag + QString::number(found->id) + QLatin1Char('@') + found->questionList);
 }
 
 void getDoneTest(const ScriptRequest &request, httplib::Response &response)
@@ -115,14 +116,14 @@ void getDoneTest(const ScriptRequest &request, httplib::Response &response)
     std::copy_if(asked->tests.begin(), asked->tests.end(), std::back_inserter(done),
                  [&asked](const OwnedTest &test) { return test.taken() && ofKind(test, asked->kind); });
     if (done.empty())
-        return replyScript(response, QStringLiteral("EMPTY"));
+        return replyScript(response, protocol::emptyWord);
     // In the order they were taken.
     std::stable_sort(done.begin(), done.end(),
                      [](const OwnedTest &a, const OwnedTest &b) { return a.takenAt < b.takenAt; });
     QStringList texts;
     for (const OwnedTest &test : done)
         texts << finishedTestText(test);
-    replyScript(response, QStringLiteral("RESULT:") + texts.join(protocol::fieldSeparator));
+    replyScript(response, protocol::resultTag + texts.join(protocol::fieldSeparator));
 }
 
 } // namespace

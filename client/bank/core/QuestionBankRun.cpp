@@ -6,6 +6,7 @@
 #include "core/Texts.h"
 #include "protocol/BankSubjects.h"
 #include "protocol/ReplyFormat.h"
+#include "protocol/ReplyWords.h"
 #include "shell/core/QuestionDial.h"
 
 #include <QHash>
@@ -17,8 +18,6 @@
 
 namespace {
 
-const QString listTag = QStringLiteral("RESULT:");
-const QString emptyWord = QStringLiteral("EMPTY");
 const QString crlf = QStringLiteral("\r\n");
 
 const QString instructions =
@@ -85,7 +84,7 @@ std::optional<std::pair<QString, int>> subjectEntry(const QString &entry)
 
 QStringList listEntries(QString reply)
 {
-    reply.remove(listTag);
+    reply.remove(protocol::resultTag);
     QStringList entries = replies::plainSplit(reply, protocol::fieldSeparator);
     entries.removeAll(QString());
     return entries;
@@ -93,12 +92,12 @@ QStringList listEntries(QString reply)
 
 bool isStatusReply(const QString &reply)
 {
-    return replies::isWord(reply, emptyWord) || dial::readAllowance(reply).has_value();
+    return replies::isWord(reply, protocol::emptyWord) || dial::readAllowance(reply).has_value();
 }
 
 bool isTotalsReply(const QString &reply)
 {
-    return replies::isWord(reply, emptyWord) || replies::hasTag(reply, listTag);
+    return replies::isWord(reply, protocol::emptyWord) || replies::hasTag(reply, protocol::resultTag);
 }
 
 // Anything but "RESULT:" means nothing done; any reply at all permits a run
@@ -158,7 +157,7 @@ void QuestionBankRun::Load_Subject_List(const QString &level)
                              {{QStringLiteral("type_"), level}, {QStringLiteral("free"), free},
                               {QStringLiteral("user"), userId}}),
         isTotalsReply);
-    if (!totals || replies::isWord(*totals, emptyWord))
+    if (!totals || replies::isWord(*totals, protocol::emptyWord))
         return finishLoading();
     const std::optional<QString> done = request(
         service::requestPath(QStringLiteral("get_question_types_done.asp"),
@@ -169,7 +168,7 @@ void QuestionBankRun::Load_Subject_List(const QString &level)
         return finishLoading();
 
     QHash<QString, int> doneBySubject;
-    if (replies::hasTag(*done, listTag)) {
+    if (replies::hasTag(*done, protocol::resultTag)) {
         for (const QString &entry : listEntries(*done)) {
             if (const auto subject = subjectEntry(entry))
                 doneBySubject[subject->first] += subject->second;
@@ -293,7 +292,7 @@ void QuestionBankRun::ShowStatBtn_Click()
     const QString subject = m_selectedItem.section(protocol::subjectCountSeparator, 0, 0);
     const std::optional<QString> permission = request(
         service::requestPath(QStringLiteral("get_question_type.asp"), {{QStringLiteral("type_"), subject}}), anyReply);
-    if (!permission || replies::isWord(QString(*permission).remove(listTag), emptyWord))
+    if (!permission || replies::isWord(QString(*permission).remove(protocol::resultTag), protocol::emptyWord))
         return;
 
     const int n = m_count;

@@ -1,6 +1,7 @@
 #include "cards/core/CardRules.h"
 
 #include "core/Replies.h"
+#include "protocol/ReplyWords.h"
 
 #include <cfenv>
 #include <cmath>
@@ -10,7 +11,6 @@ namespace cards {
 
 namespace {
 
-const QString resultTag = QStringLiteral("RESULT:");
 const QString gifSuffix = QStringLiteral(".gif");
 
 // A number as the dialogs read one: surrounding blanks allowed, nothing else.
@@ -39,12 +39,12 @@ CardStep readCardStep(const QString &reply)
 {
     if (reply.isEmpty())
         return {CardStep::Kind::NoReply, {}, {}};
-    if (replies::isWord(reply, QStringLiteral("EMPTY")))
+    if (replies::isWord(reply, protocol::emptyWord))
         return {CardStep::Kind::NoCard, {}, {}};
-    if (!replies::hasTag(reply, resultTag))
+    if (!replies::hasTag(reply, protocol::resultTag))
         return {CardStep::Kind::Unreadable, {}, {}};
     QString rest = reply;
-    rest.remove(resultTag);
+    rest.remove(protocol::resultTag);
     const QStringList pieces = replies::plainSplit(rest, QStringLiteral(":"));
     if (pieces.size() < 2)
         return {CardStep::Kind::Unreadable, {}, {}};

@@ -4,6 +4,7 @@
 #include "core/Retry.h"
 #include "core/Texts.h"
 #include "protocol/MemoryCards.h"
+#include "protocol/ReplyWords.h"
 
 namespace {
 
@@ -291,7 +292,7 @@ MemoryCardRun::GoToResult MemoryCardRun::MC_Goto_Card_OK(const QString &text)
             m_view.reportProblem(texts::cannotConnect);
             return {false, {}};
         }
-        if (reply == QLatin1String("EMPTY"))
+        if (reply == protocol::emptyWord)
             return {false, noSuchCard};
     }
     CardNumber() = qint16(*number - 1);

@@ -1,5 +1,7 @@
 #include "exam/core/AnswerJournal.h"
 
+#include "protocol/ReplyWords.h"
+
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QDir>
@@ -373,7 +375,7 @@ int resendPending(AnswerJournal &journal, qint16 userId, const std::function<QSt
         const QString reply = send(piece.path);
         if (reply.isEmpty())
             break;
-        if (!reply.startsWith(QLatin1String("QUESOK"))) {
+        if (!reply.startsWith(protocol::answerStoredWord)) {
             waiting.append(piece.runId);
             continue;
         }

@@ -2,6 +2,7 @@
 
 #include "core/EscapeText.h"
 #include "core/ServiceAddress.h"
+#include "protocol/ReplyWords.h"
 
 QStringList answerPieces(const QString &answer)
 {
@@ -54,7 +55,7 @@ bool sendUntilStored(const QString &path, SubmissionChannel &channel)
     int refusals = 0;
     for (;;) {
         const QString reply = channel.sendRequest(path);
-        if (reply.startsWith(QLatin1String("QUESOK")))
+        if (reply.startsWith(protocol::answerStoredWord))
             return true;
         channel.reportNotStored(reply.isEmpty());
         if (++refusals % refusalsBeforeAsking == 0 && !channel.keepTrying())

@@ -10,11 +10,11 @@
 #include "exam/core/QuestionRequest.h"
 #include "exam/core/SectionClock.h"
 #include "protocol/ReplyFormat.h"
+#include "protocol/ReplyWords.h"
 #include "render/TextLayout.h"
 
 namespace {
 
-const QString questionTag = QStringLiteral("QUESTION:");
 // What an essay entry of the list carries before its question number.
 const QString essayEntryMark = QStringLiteral("a:");
 
@@ -218,7 +218,7 @@ std::optional<QString> EssayPracticeRun::fetchTopic(qint16 number)
     const bool read = retry::untilRead(
         [&] {
             const QString reply = m_view.openUrl(address);
-            if (const std::optional<QString> payload = replies::payload(reply, questionTag)) {
+            if (const std::optional<QString> payload = replies::payload(reply, protocol::questionTag)) {
                 // Only the topic text, the first field, is used here.
                 topic = replies::plainSplit(*payload, protocol::fieldSeparator).constFirst();
                 return retry::Read::Done;

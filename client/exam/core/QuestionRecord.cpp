@@ -2,10 +2,10 @@
 
 #include "core/Replies.h"
 #include "protocol/ReplyFormat.h"
+#include "protocol/ReplyWords.h"
 
 namespace {
 
-const QString questionTag = QStringLiteral("QUESTION:");
 constexpr int replyFields = 14;
 
 ParsedQuestionReply failure(QuestionReplyProblem problem)
@@ -25,7 +25,7 @@ ParsedQuestionReply parseQuestionReply(const QString &reply)
 {
     if (reply.isEmpty())
         return failure(QuestionReplyProblem::Empty);
-    const std::optional<QString> payload = replies::payload(reply, questionTag);
+    const std::optional<QString> payload = replies::payload(reply, protocol::questionTag);
     if (!payload)
         return failure(QuestionReplyProblem::Untagged);
     const QStringList fields = replies::plainSplit(*payload, protocol::fieldSeparator);

@@ -4,23 +4,18 @@
 #include "core/ServiceAddress.h"
 #include "exam/core/QuestionList.h"
 #include "protocol/ReplyFormat.h"
+#include "protocol/ReplyWords.h"
 #include "protocol/ReviewFields.h"
+#include "protocol/Section.h"
 
 #include <algorithm>
 
 namespace {
 
-const QString resultTag = QStringLiteral("RESULT:");
-
 QChar letterOfSection(const QString &section)
 {
-    if (section == QLatin1String("quantitative"))
-        return QLatin1Char('q');
-    if (section == QLatin1String("verbal"))
-        return QLatin1Char('v');
-    if (section == QLatin1String("awa"))
-        return QLatin1Char('a');
-    return {};
+    const std::optional<protocol::Section> known = protocol::sectionOfName(section);
+    return known ? protocol::sectionLetter(*known) : QChar();
 }
 
 QString letterAt(const QStringList &entries, int position)
@@ -46,9 +41,9 @@ QString storedAnswersPath(const QString &testId, const QString &userIdText)
 
 std::optional<QList<StoredAnswer>> readStoredAnswers(const QString &reply)
 {
-    if (replies::isWord(reply, QStringLiteral("EMPTY")))
+    if (replies::isWord(reply, protocol::emptyWord))
         return QList<StoredAnswer>{};
-    const std::optional<QString> payload = replies::payload(reply, resultTag);
+    const std::optional<QString> payload = replies::payload(reply, protocol::resultTag);
     if (!payload)
         return std::nullopt;
     QList<StoredAnswer> stored;

@@ -3,16 +3,12 @@
 #include "core/Replies.h"
 #include "core/ServiceAddress.h"
 #include "protocol/ReplyFormat.h"
+#include "protocol/ReplyWords.h"
 
 namespace catalogue {
 
 namespace {
 
-const QString testsTag = QStringLiteral("TESTS:");
-const QString noTestsWord = QStringLiteral("NOTESTS");
-const QString contentTag = QStringLiteral("CONTENT:");
-const QString resultTag = QStringLiteral("RESULT:");
-const QString emptyWord = QStringLiteral("EMPTY");
 const QString pairSeparator = QStringLiteral(";");
 const QString listMark = QStringLiteral("@");
 const QString notYetTaken = QStringLiteral("0");
@@ -78,12 +74,12 @@ QString doneTestsPath(const QString &userId, const QString &typeCode)
 TestList readTestList(const QString &reply)
 {
     TestList list;
-    if (const std::optional<QString> payload = replies::payload(reply, testsTag)) {
+    if (const std::optional<QString> payload = replies::payload(reply, protocol::testsTag)) {
         list.outcome = TestList::Outcome::Listed;
         const QStringList pieces = replies::plainSplit(*payload, pairSeparator);
         for (qsizetype i = 0; i + 1 < pieces.size(); i += 2)
             (pieces.at(i + 1) == notYetTaken ? list.toTake : list.taken) << pieces.at(i);
-    } else if (replies::isWord(reply, noTestsWord)) {
+    } else if (replies::isWord(reply, protocol::noTestsWord)) {
         list.outcome = TestList::Outcome::NoTests;
     } else if (reply.isEmpty()) {
         list.outcome = TestList::Outcome::NoReply;
@@ -99,16 +95,16 @@ bool noticeShown(const TestList &list, const QString &diagnosticFlag)
 TestStructure readTestStructure(const QString &reply)
 {
     TestStructure structure;
-    if (replies::hasTag(reply, contentTag)) {
+    if (replies::hasTag(reply, protocol::contentTag)) {
         const QStringList pieces = replies::plainSplit(reply, listMark);
-        structure.testId = QString(pieces.at(0)).remove(contentTag);
+        structure.testId = QString(pieces.at(0)).remove(protocol::contentTag);
         if (pieces.size() < 2) {
             structure.outcome = TestStructure::Outcome::NoList;
             return structure;
         }
         structure.outcome = TestStructure::Outcome::Content;
         structure.questionList = pieces.at(1);
-    } else if (replies::isWord(reply, emptyWord)) {
+    } else if (replies::isWord(reply, protocol::emptyWord)) {
         structure.outcome = TestStructure::Outcome::Empty;
     } else if (reply.isEmpty()) {
         structure.outcome = TestStructure::Outcome::NoReply;
@@ -119,13 +115,13 @@ TestStructure readTestStructure(const QString &reply)
 DoneTests readDoneTests(const QString &reply)
 {
     DoneTests done;
-    if (const std::optional<QString> payload = replies::payload(reply, resultTag)) {
+    if (const std::optional<QString> payload = replies::payload(reply, protocol::resultTag)) {
         done.outcome = DoneTests::Outcome::Listed;
         for (const QString &piece : replies::plainSplit(*payload, protocol::fieldSeparator)) {
             if (!piece.isEmpty())
                 done.items << piece;
         }
-    } else if (replies::isWord(reply, emptyWord)) {
+    } else if (replies::isWord(reply, protocol::emptyWord)) {
         done.outcome = DoneTests::Outcome::Empty;
     } else if (reply.isEmpty()) {
         done.outcome = DoneTests::Outcome::NoReply;

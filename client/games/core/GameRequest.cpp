@@ -4,17 +4,11 @@
 #include "core/Retry.h"
 #include "core/ServiceAddress.h"
 #include "core/Texts.h"
+#include "protocol/ReplyWords.h"
 
 #include <limits>
 
 namespace games {
-
-namespace {
-
-const QString resultTag = QStringLiteral("RESULT:");
-const QString emptyTag = QStringLiteral("EMPTY");
-
-} // namespace
 
 QString requestPath(GameScript script, qint16 number, const QString &freeTag)
 {
@@ -39,9 +33,9 @@ std::optional<QString> fetchContent(const Fetching &fetching, qint16 &number)
         const QString reply = fetching.openUrl(requestPath(fetching.script, number, fetching.freeTag));
         if (reply.isEmpty())
             return retry::Read::NoReply;
-        if (replies::hasTag(reply, resultTag)) {
+        if (replies::hasTag(reply, protocol::resultTag)) {
             QString read = reply;
-            read.remove(resultTag);
+            read.remove(protocol::resultTag);
             if (!fetching.readable(read))
                 return retry::Read::Unreadable;
             content = read;
@@ -51,7 +45,7 @@ std::optional<QString> fetchContent(const Fetching &fetching, qint16 &number)
         }
         // A service with nothing at all answers "EMPTY" for 0 too; the bound
         // on unreadable replies ends that.
-        if (numbered && replies::hasTag(reply, emptyTag))
+        if (numbered && replies::hasTag(reply, protocol::emptyWord))
             number = 0;
         return retry::Read::Unreadable;
     };

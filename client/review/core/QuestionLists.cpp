@@ -3,24 +3,18 @@
 #include "core/Replies.h"
 #include "core/ServiceAddress.h"
 #include "protocol/ReplyFormat.h"
+#include "protocol/Section.h"
 #include "review/core/StatisticsReport.h"
 
 namespace review {
 
 namespace {
 
-const QString essaySection = QStringLiteral("awa");
-
 // The entry letter of a section, or "" for a section the lists leave out.
 QString sectionLetter(const QString &section)
 {
-    if (section == essaySection)
-        return QStringLiteral("a");
-    if (section == QLatin1String("quantitative"))
-        return QStringLiteral("q");
-    if (section == QLatin1String("verbal"))
-        return QStringLiteral("v");
-    return {};
+    const std::optional<protocol::Section> known = protocol::sectionOfName(section);
+    return known ? QString(protocol::sectionLetter(*known)) : QString();
 }
 
 // The outcome of a list reply and, for "RESULT:", its records split into
@@ -75,7 +69,7 @@ JumpListReply readJumpList(const QString &reply, JumpList list)
     result.outcome = read.outcome;
     result.skipped = read.skipped;
     for (const QStringList &fields : read.records) {
-        if (list == JumpList::Databank && fields.at(1) == essaySection)
+        if (list == JumpList::Databank && fields.at(1) == protocol::sectionName(protocol::Section::Essay))
             continue;
         JumpRow row;
         row.questionId = fields.at(0);

@@ -2,24 +2,17 @@
 
 #include "core/Replies.h"
 #include "core/ServiceAddress.h"
+#include "protocol/ReplyWords.h"
+#include "protocol/Section.h"
 
 namespace review {
 
 namespace {
 
-const QString resultTag = QStringLiteral("RESULT:");
-const QString emptyWord = QStringLiteral("EMPTY");
-const QString userBadWord = QStringLiteral("USERBAD");
-
 QString entryPrefix(const QString &section)
 {
-    if (section == QLatin1String("awa"))
-        return QStringLiteral("a:");
-    if (section == QLatin1String("quantitative"))
-        return QStringLiteral("q:");
-    if (section == QLatin1String("verbal"))
-        return QStringLiteral("v:");
-    return {};
+    const std::optional<protocol::Section> known = protocol::sectionOfName(section);
+    return known ? protocol::sectionLetter(*known) + QStringLiteral(":") : QString();
 }
 
 } // namespace
@@ -44,11 +37,11 @@ TestNumberReply readTestNumberReply(const QString &reply)
     TestNumberReply result;
     if (reply.isEmpty())
         result.outcome = TestNumberReply::Outcome::NoReply;
-    else if (replies::isWord(reply, emptyWord))
+    else if (replies::isWord(reply, protocol::emptyWord))
         result.outcome = TestNumberReply::Outcome::Empty;
-    else if (replies::hasTag(reply, resultTag)) {
+    else if (replies::hasTag(reply, protocol::resultTag)) {
         result.outcome = TestNumberReply::Outcome::Number;
-        result.number = QString(reply).remove(resultTag);
+        result.number = QString(reply).remove(protocol::resultTag);
     }
     return result;
 }
@@ -58,9 +51,9 @@ ExplanationReply readExplanationReply(const QString &reply)
     ExplanationReply result;
     if (reply.isEmpty())
         result.outcome = ExplanationReply::Outcome::NoReply;
-    else if (replies::isWord(reply, userBadWord))
+    else if (replies::isWord(reply, protocol::signedOutWord))
         result.outcome = ExplanationReply::Outcome::UserBad;
-    else if (const std::optional<QString> text = replies::payload(reply, resultTag)) {
+    else if (const std::optional<QString> text = replies::payload(reply, protocol::resultTag)) {
         result.outcome = ExplanationReply::Outcome::Text;
         result.text = *text;
     }

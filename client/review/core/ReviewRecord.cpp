@@ -2,14 +2,13 @@
 
 #include "core/Replies.h"
 #include "protocol/ReplyFormat.h"
+#include "protocol/ReplyWords.h"
 #include "protocol/ReviewFields.h"
 
 namespace review {
 
 namespace {
 
-const QString resultTag = QStringLiteral("RESULT:");
-const QString emptyWord = QStringLiteral("EMPTY");
 const QString correctVerdict = QStringLiteral("C");
 
 std::optional<ReviewRecord> readRecord(const QString &text)
@@ -50,11 +49,11 @@ ReviewPieces splitReviewReply(const QString &reply)
         result.outcome = ReviewReply::Outcome::NoReply;
         return result;
     }
-    if (replies::isWord(reply, emptyWord)) {
+    if (replies::isWord(reply, protocol::emptyWord)) {
         result.outcome = ReviewReply::Outcome::Empty;
         return result;
     }
-    const std::optional<QString> payload = replies::payload(reply, resultTag);
+    const std::optional<QString> payload = replies::payload(reply, protocol::resultTag);
     if (!payload)
         return result;
     result.outcome = ReviewReply::Outcome::Records;

@@ -3,6 +3,7 @@
 #include "core/Replies.h"
 #include "core/ServiceAddress.h"
 #include "core/ServiceRequest.h"
+#include "protocol/ReplyWords.h"
 
 namespace accounts {
 
@@ -25,9 +26,9 @@ SignInReply readSignInReply(const QString &reply)
     using Kind = SignInReply::Kind;
     if (reply.isEmpty())
         return {Kind::Empty, {}};
-    if (replies::isWord(reply, QStringLiteral("USERBAD;")))
+    if (replies::isWord(reply, protocol::signInRefusedWord))
         return {Kind::Refused, {}};
-    if (!replies::hasTag(reply, QStringLiteral("USEROK")))
+    if (!replies::hasTag(reply, protocol::signedInTag))
         return {Kind::Unrecognised, {}};
 
     const QStringList items = replies::plainSplit(reply, QStringLiteral(";"));
@@ -44,13 +45,13 @@ RegistrationReply readRegistrationReply(const QString &reply)
 {
     if (reply.isEmpty())
         return RegistrationReply::Empty;
-    if (replies::isWord(reply, QStringLiteral("OK")))
+    if (replies::isWord(reply, protocol::okWord))
         return RegistrationReply::Created;
-    if (replies::isWord(reply, QStringLiteral("EXIST")))
+    if (replies::isWord(reply, protocol::existsWord))
         return RegistrationReply::Exists;
-    if (replies::isWord(reply, QStringLiteral("BAD")))
+    if (replies::isWord(reply, protocol::badWord))
         return RegistrationReply::NameRefused;
-    if (replies::isWord(reply, QStringLiteral("FULL")))
+    if (replies::isWord(reply, protocol::fullWord))
         return RegistrationReply::Full;
     return RegistrationReply::Unrecognised;
 }

@@ -2,6 +2,7 @@
 
 #include "core/Replies.h"
 #include "protocol/ReplyFormat.h"
+#include "protocol/ReplyWords.h"
 
 #include <QStringList>
 
@@ -21,7 +22,7 @@ Geometry bankScreenGeometry()
 
 std::optional<Allowance> readAllowance(const QString &reply)
 {
-    const std::optional<QString> payload = replies::payload(reply, QStringLiteral("LEFT:"));
+    const std::optional<QString> payload = replies::payload(reply, protocol::allowanceTag);
     if (!payload)
         return std::nullopt;
     const QStringList counts = replies::plainSplit(*payload, protocol::fieldSeparator);

@@ -3,6 +3,7 @@
 #include "core/Replies.h"
 #include "core/ServiceAddress.h"
 #include "core/ServiceRequest.h"
+#include "protocol/ReplyWords.h"
 
 namespace tellAFriend {
 
@@ -29,7 +30,7 @@ bool send(ServiceRequest &request, const QString &from, const QString &friendNam
                                                {QStringLiteral("to1"), friendName},
                                                {QStringLiteral("to2"), friendAddress},
                                                {QStringLiteral("user"), QString::number(userId)}}));
-    return replies::isWord(reply, QStringLiteral("OK"));
+    return replies::isWord(reply, protocol::okWord);
 }
 
 } // namespace tellAFriend

@@ -9,6 +9,7 @@
 #include "core/Texts.h"
 #include "core/UserIdentity.h"
 #include "core/UserSettings.h"
+#include "protocol/ReplyWords.h"
 #include "shell/core/HubCenters.h"
 #include "shell/core/QuestionDial.h"
 #include "shell/ui/Form_FeedBack.h"
@@ -432,7 +433,7 @@ void MainInfo::Show_Questions_Left()
     const QString reply = m_request->OpenURL(service::requestAddress(
         QStringLiteral("get_question_status.asp"), {{QStringLiteral("num"), userIdText(userIdentity())}}));
     setEnabled(true);
-    if (replies::isWord(reply, QStringLiteral("EMPTY"))) {
+    if (replies::isWord(reply, protocol::emptyWord)) {
         showMessage(QStringLiteral("No Data"), QMessageBox::Critical);
         return;
     }
