@@ -5,12 +5,9 @@
 #include <QRect>
 #include <QWidget>
 
-// Window geometry is kept in twips, as the window tables give it; these are
-// the conversions to and from logical pixels.
+// Window geometry is kept in twips, as the window tables give it; the
+// conversions to and from logical pixels are TwipsScale.h's.
 namespace twips {
-
-constexpr int toPixels(int twips) { return twips / perPixel; }
-constexpr int fromPixels(int pixels) { return pixels * perPixel; }
 
 // One row of a window's control table: where a named control sits, in twips.
 struct Place {

@@ -85,11 +85,6 @@ TestArea::ExplanationOpener &explanationOpener()
     return opener;
 }
 
-int twipsOf(qreal pixels)
-{
-    return static_cast<int>(pixels) * twips::perPixel;
-}
-
 } // namespace
 
 TestArea::TestArea(QWidget *parent)
@@ -351,11 +346,13 @@ bool TestArea::eventFilter(QObject *watched, QEvent *event)
     if (watched == test_area && event->type() == QEvent::MouseButtonPress) {
         const auto *press = static_cast<QMouseEvent *>(event);
         if (press->button() == Qt::LeftButton)
-            m_run->test_area_MouseDown(twipsOf(press->position().x()), twipsOf(press->position().y()));
+            m_run->test_area_MouseDown(twips::fromPixels(press->position().x()),
+                                       twips::fromPixels(press->position().y()));
     } else if (watched == Picture2 && event->type() == QEvent::MouseButtonRelease) {
         const auto *release = static_cast<QMouseEvent *>(event);
         if (release->button() == Qt::LeftButton)
-            m_run->Picture2_MouseUp(twipsOf(release->position().x()), twipsOf(release->position().y()));
+            m_run->Picture2_MouseUp(twips::fromPixels(release->position().x()),
+                                    twips::fromPixels(release->position().y()));
     } else if (watched == Text2 && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))

@@ -4,6 +4,8 @@
 #include "render/PictureSizes.h"
 #include "render/surface/VerdanaFont.h"
 
+#include "plugins/interface/TwipsScale.h"
+
 #include <QDir>
 #include <QFontMetrics>
 #include <QPainter>
@@ -12,10 +14,7 @@ namespace render {
 
 namespace {
 
-constexpr int toPixels(int twipsValue)
-{
-    return twipsValue / twips::perPixel;
-}
+using twips::toPixels;
 
 // Paints one operation of each kind.
 struct OpPainter {
