@@ -1,5 +1,7 @@
 #include "ui/ClickLabel.h"
 
+#include "plugins/interface/KeyActivation.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFileInfo>
@@ -73,14 +75,8 @@ ClickLabel::ClickLabel(const QString &text, QWidget *parent)
 
 void ClickLabel::keyPressEvent(QKeyEvent *event)
 {
-    const int key = event->key();
-    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat()
-        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        event->accept();
-        emit Click();
-        return;
-    }
-    QLabel::keyPressEvent(event);
+    if (!keyActivation::handle(*event, [this] { emit Click(); }))
+        QLabel::keyPressEvent(event);
 }
 
 void ClickLabel::paintEvent(QPaintEvent *event)

@@ -4,6 +4,7 @@
 #include "plugins/velctl/Minuteur.h"
 
 #include "plugins/interface/ControlEvents.h"
+#include "plugins/interface/KeyActivation.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -138,14 +139,8 @@ void VelImgBoutton::paintEvent(QPaintEvent *)
 
 void VelImgBoutton::keyPressEvent(QKeyEvent *event)
 {
-    const int key = event->key();
-    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) && !event->isAutoRepeat()
-        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        event->accept();
-        emit Click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if (!keyActivation::handle(*event, [this] { emit Click(); }))
+        QWidget::keyPressEvent(event);
 }
 
 void VelImgBoutton::focusInEvent(QFocusEvent *event)

@@ -1,13 +1,16 @@
 // The window helpers for screen readers and the keyboard: the reading order
-// of Tab, names taken from what the eye reads, and the notice that is heard
-// although nothing on screen changes.
+// of Tab, names taken from what the eye reads, the notice that is heard
+// although nothing on screen changes, and the keys that click a link label.
 #include "ui/Accessibility.h"
+#include "ui/ClickLabel.h"
 #include "ui/ScreenReaderNotice.h"
 
 #include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 namespace {
@@ -38,6 +41,8 @@ private slots:
     void tabFollowsReadingOrder();
     void namesComeFromWhatTheEyeReads();
     void noticeIsHeardEachTime();
+    void clickLabelAnswersTheKeys_data();
+    void clickLabelAnswersTheKeys();
 };
 
 void AccessibilityHelpers::tabFollowsReadingOrder()
@@ -144,6 +149,37 @@ void AccessibilityHelpers::noticeIsHeardEachTime()
     QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("One minute left."));
     QCOMPARE(shows.count, 3);
     QVERIFY(notice->isVisible());
+}
+
+void AccessibilityHelpers::clickLabelAnswersTheKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("repeated");
+    QTest::addColumn<bool>("clicks");
+    QTest::newRow("Space") << int(Qt::Key_Space) << 0 << false << true;
+    QTest::newRow("Return") << int(Qt::Key_Return) << 0 << false << true;
+    QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false << true;
+    QTest::newRow("Space held down") << int(Qt::Key_Space) << 0 << true << false;
+    QTest::newRow("Shift+Space") << int(Qt::Key_Space) << int(Qt::ShiftModifier) << false << false;
+    QTest::newRow("Ctrl+Return") << int(Qt::Key_Return) << int(Qt::ControlModifier) << false << false;
+    QTest::newRow("a letter") << int(Qt::Key_A) << 0 << false << false;
+}
+
+void AccessibilityHelpers::clickLabelAnswersTheKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, repeated);
+    QFETCH(bool, clicks);
+    ClickLabel label(QStringLiteral("Close"));
+    QSignalSpy clicked(&label, &ClickLabel::Click);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString(), repeated);
+    QApplication::sendEvent(&label, &press);
+    QCOMPARE(clicked.size(), clicks ? 1 : 0);
+    // A key the label does not take goes on to its window (Return to the
+    // default button, say).
+    QCOMPARE(press.isAccepted(), clicks);
 }
 
 QTEST_MAIN(AccessibilityHelpers)
