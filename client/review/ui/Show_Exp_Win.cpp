@@ -10,14 +10,10 @@
 #include "render/TextLayout.h"
 #include "render/surface/DrawingSurface.h"
 #include "review/core/ReviewLaunch.h"
-#include "ui/ClickLabel.h"
 #include "ui/Messages.h"
-#include "ui/PictureBox.h"
 #include "ui/ScrollingForm.h"
 #include "ui/Twips.h"
-
-#include <QLabel>
-#include <QMouseEvent>
+#include "ui/WindowDrag.h"
 
 namespace {
 
@@ -61,27 +57,8 @@ Show_Exp_Win::~Show_Exp_Win() = default;
 
 void Show_Exp_Win::createControls()
 {
-    auto *surface = new PictureBox(this);
-    surface->setBackgroundColor(Qt::white);
-    surface->setPicture(programFolder::file(QStringLiteral("img/explanation_back.jpg")));
-    ExpWin = surface;
-    twips::place(ExpWin, ExpWinPlace);
-    ExpWin->setStyleSheet(QStringLiteral("QLabel#Label1 { color: white; font-weight: bold; }"
-                                         "QLabel#Image1 { color: white; font-weight: bold; }"));
-
-    Label1 = new QLabel(QStringLiteral("Drag To Move Window"), ExpWin);
-    twips::place(Label1, Label1Place);
-    Label1->setCursor(Qt::SizeAllCursor);
-    // The press falls through to the surface, which takes the drag.
-    Label1->setAttribute(Qt::WA_TransparentForMouseEvents);
-
-    Image1 = new ClickLabel(ExpWin);
-    twips::place(Image1, Image1Place);
-    showPicture(Image1, programFolder::file(QStringLiteral("img/close.gif")), QStringLiteral("\u2715"));
-    Image1->setAlignment(Qt::AlignCenter);
-    Image1->setCursor(Qt::PointingHandCursor);
-    Image1->setAccessibleName(QStringLiteral("Close"));
-    connect(Image1, &ClickLabel::Click, this, &QDialog::accept);
+    ExpWin = buildDragFrame(this, {ExpWinPlace, Label1Place, Image1Place, Qt::white,
+                                   QStringLiteral("img/explanation_back.jpg")});
 
     ScrollingForm4 = new ScrollingForm(ExpWin);
     twips::place(ScrollingForm4, ScrollingForm4Place);
@@ -93,8 +70,6 @@ void Show_Exp_Win::createControls()
     HelpPic = new render::DrawingSurface(programFolder::pictureFolder(), programFolder::file(QStringLiteral("img")),
                                          ScrollingForm4);
     twips::place(HelpPic, HelpPicPlace);
-
-    ExpWin->installEventFilter(this);
 }
 
 QString Show_Exp_Win::fetchExplanation()
@@ -140,20 +115,4 @@ void Show_Exp_Win::showExplanation(const QString &text)
     ScrollingForm4->setMax(laid.scroll.max);
     ScrollingForm4->setSmallChange(laid.scroll.smallChange);
     ScrollingForm4->setLargeChange(laid.scroll.largeChange);
-}
-
-bool Show_Exp_Win::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == ExpWin) {
-        if (event->type() == QEvent::MouseButtonPress) {
-            m_dragStart = static_cast<QMouseEvent *>(event)->position();
-        } else if (event->type() == QEvent::MouseMove) {
-            // The window moves under the pointer, so the stored point stays
-            // valid for the whole drag.
-            const auto *moved = static_cast<QMouseEvent *>(event);
-            if (moved->buttons() == Qt::LeftButton)
-                move(pos() + (moved->position() - m_dragStart).toPoint());
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -1,10 +1,7 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointF>
 
-class ClickLabel;
-class QLabel;
 class ScrollingForm;
 class ServiceRequest;
 
@@ -30,9 +27,6 @@ public:
     explicit Show_Exp_Win(QWidget *parent = nullptr);
     ~Show_Exp_Win() override;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void createControls();
     // Asks `get_review_help.asp` until it answers with a text; returns it.
@@ -40,10 +34,7 @@ private:
     void showExplanation(const QString &text);
 
     QWidget *ExpWin = nullptr;
-    QLabel *Label1 = nullptr;
-    ClickLabel *Image1 = nullptr;
     ScrollingForm *ScrollingForm4 = nullptr;
     render::DrawingSurface *HelpPic = nullptr;
     ServiceRequest *m_request = nullptr;
-    QPointF m_dragStart;
 };

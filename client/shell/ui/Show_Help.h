@@ -1,10 +1,7 @@
 #pragma once
 
 #include <QDialog>
-#include <QPointF>
 
-class ClickLabel;
-class QLabel;
 class QWebEngineView;
 
 // The help window: shows the help page of a topic and is dragged around the
@@ -18,17 +15,8 @@ public:
 
     QString pageAddress() const { return m_address; }
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void startDrag(const QPointF &point);
-    void drag(const QPointF &point, Qt::MouseButtons buttons);
-
     QWidget *ExpWin = nullptr;
     QWebEngineView *WebBrowser1 = nullptr;
-    QLabel *Label2 = nullptr;
-    ClickLabel *Image1 = nullptr;
     QString m_address;
-    QPointF m_dragStart;
 };
