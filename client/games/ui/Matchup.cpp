@@ -1,13 +1,11 @@
 #include "games/ui/Matchup.h"
 
-#include "core/ServiceRequest.h"
 #include "core/UserIdentity.h"
 #include "games/core/GameRandom.h"
 #include "games/ui/GameWindow.h"
 #include "shell/core/HubCenters.h"
 #include "ui/ClickLabel.h"
 #include "ui/Controls.h"
-#include "ui/ImageButtonHost.h"
 #include "ui/Messages.h"
 
 #include <QCoreApplication>
@@ -64,28 +62,10 @@ void ConnectionLines::paintEvent(QPaintEvent *)
 }
 
 Matchup::Matchup(QWidget *hub)
-    : QDialog(hub, gameWindow::flags())
-    , m_request(new ServiceRequest(this))
-    , m_run(*this, userIdentity(), games::randomSource())
+    : Window(hub, {"Matchup", "img/title_matchup.gif", QStringLiteral("Match Up Game"), Label1Place,
+                   MatchupRun::instructions()},
+             userIdentity(), games::randomSource())
 {
-    createControls();
-    gameWindow::placeOver(this, hub);
-    m_run.Form_Load();
-}
-
-Matchup::~Matchup() = default;
-
-void Matchup::open(QWidget *hub)
-{
-    Matchup window(hub);
-    window.exec();
-}
-
-void Matchup::createControls()
-{
-    gameWindow::prepare(this, "Matchup");
-    gameWindow::title(this, "img/title_matchup.gif", QStringLiteral("Match Up Game"));
-    gameWindow::instructions(this, Label1Place, MatchupRun::instructions());
     for (int card = 0; card < MatchupRun::cards; ++card) {
         const QRect place = MatchupRun::cardPlace(card);
         const QByteArray name = hub::elementName(QStringLiteral("Card1"), card).toLatin1();
@@ -97,26 +77,10 @@ void Matchup::createControls()
         connect(label, &ClickLabel::Click, this, [this, card] { m_run.Card1_Click(card); });
         Card1[card] = label;
     }
-    const gameWindow::Buttons buttons = gameWindow::buttons(this);
-    connectClick(buttons.showSolution, this, [this] { m_run.VelImgBoutton3_Click(); });
-    connectClick(buttons.newGame, this, [this] { m_run.VelImgBoutton2_Click(); });
+    runButtons();
     m_lines = new ConnectionLines(this);
     m_lines->raise();
-}
-
-void Matchup::setWindowEnabled(bool enabled)
-{
-    setEnabled(enabled);
-}
-
-QString Matchup::openUrl(const QString &path)
-{
-    return m_request->OpenURL(path);
-}
-
-void Matchup::showError(const QString &text)
-{
-    showMessage(text, QMessageBox::Critical);
+    start(hub);
 }
 
 void Matchup::showInformation(const QString &text)

@@ -2,6 +2,7 @@
 
 #include "games/core/MatchupRun.h"
 #include "games/core/MatchupView.h"
+#include "games/ui/GameWindow.h"
 
 #include <QColor>
 #include <QDialog>
@@ -9,7 +10,6 @@
 #include <QMap>
 
 class QLabel;
-class ServiceRequest;
 
 // The connection lines of the match-up window, drawn over it from the
 // template `Line2(0)`: 3 pixels wide, each shown or hidden on its own.
@@ -41,25 +41,16 @@ private:
 
 // The match-up game's window: two rows of four cards, the connections
 // between them, Show solution, New Game and End. Its rules are MatchupRun's.
-class Matchup final : public QDialog, private MatchupView
+class Matchup final : public gameWindow::Window<Matchup, MatchupView, MatchupRun>
 {
     Q_OBJECT
 public:
     explicit Matchup(QWidget *hub = nullptr);
-    ~Matchup() override;
 
-    static void open(QWidget *hub);
-
-    const MatchupRun &run() const { return m_run; }
     const ConnectionLines &connections() const { return *m_lines; }
 
 private:
-    void createControls();
-
     // MatchupView
-    void setWindowEnabled(bool enabled) override;
-    QString openUrl(const QString &path) override;
-    void showError(const QString &text) override;
     void showInformation(const QString &text) override;
     void showCardPicture(int card, const QString &file) override;
     int createLine(const QLine &twips, LineColour colour) override;
@@ -67,8 +58,6 @@ private:
     void removeLine(int line) override;
     void pause(int milliseconds) override;
 
-    ServiceRequest *m_request = nullptr;
-    MatchupRun m_run;
     QLabel *Card1[MatchupRun::cards] = {};
     ConnectionLines *m_lines = nullptr;
 };

@@ -1,14 +1,11 @@
 #include "games/ui/MemoryGame.h"
 
 #include "core/ProgramFolder.h"
-#include "core/ServiceRequest.h"
 #include "core/UserIdentity.h"
 #include "games/core/GameRandom.h"
 #include "games/ui/GameWindow.h"
 #include "shell/core/HubCenters.h"
 #include "ui/Controls.h"
-#include "ui/ImageButtonHost.h"
-#include "ui/Messages.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -79,46 +76,13 @@ void MemoryCard::mouseReleaseEvent(QMouseEvent *event)
 }
 
 MemoryGame::MemoryGame(QWidget *hub)
-    : QDialog(hub, gameWindow::flags())
-    , m_request(new ServiceRequest(this))
-    , m_run(*this, userIdentity(), games::randomSource())
+    : Window(hub, {"MemoryGame", "img/title_memory_game.gif", QStringLiteral("Memory Game"), Label1Place,
+                   MemoryGameRun::instructions()},
+             userIdentity(), games::randomSource())
 {
-    createControls();
-    gameWindow::placeOver(this, hub);
-    m_run.Form_Load();
-}
-
-MemoryGame::~MemoryGame() = default;
-
-void MemoryGame::open(QWidget *hub)
-{
-    MemoryGame window(hub);
-    window.exec();
-}
-
-void MemoryGame::createControls()
-{
-    gameWindow::prepare(this, "MemoryGame");
-    gameWindow::title(this, "img/title_memory_game.gif", QStringLiteral("Memory Game"));
-    gameWindow::instructions(this, Label1Place, MemoryGameRun::instructions());
-    const gameWindow::Buttons buttons = gameWindow::buttons(this);
-    connectClick(buttons.showSolution, this, [this] { m_run.VelImgBoutton3_Click(); });
-    connectClick(buttons.newGame, this, [this] { m_run.VelImgBoutton2_Click(); });
-}
-
-void MemoryGame::setWindowEnabled(bool enabled)
-{
-    setEnabled(enabled);
-}
-
-QString MemoryGame::openUrl(const QString &path)
-{
-    return m_request->OpenURL(path);
-}
-
-void MemoryGame::showError(const QString &text)
-{
-    showMessage(text, QMessageBox::Critical);
+    // The cards come with each deal (recreateCards).
+    runButtons();
+    start(hub);
 }
 
 void MemoryGame::recreateCards()
