@@ -13,11 +13,13 @@
 
 namespace {
 
-class ClickLabelAccessible final : public QAccessibleWidget
+class ClickLabelAccessible final : public keyActivation::PressableAccessible
 {
 public:
+    static constexpr char widgetClass[] = "ClickLabel";
+
     explicit ClickLabelAccessible(QWidget *widget)
-        : QAccessibleWidget(widget, QAccessible::Link)
+        : PressableAccessible(widget, QAccessible::Link)
     {
     }
 
@@ -30,30 +32,14 @@ public:
         return QAccessibleWidget::text(kind);
     }
 
-    QStringList actionNames() const override
-    {
-        return QStringList(pressAction()) + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString &actionName) override
-    {
-        if (actionName == pressAction())
-            emit static_cast<ClickLabel *>(widget())->Click();
-        else
-            QAccessibleWidget::doAction(actionName);
-    }
+protected:
+    void press() override { emit static_cast<ClickLabel *>(widget())->Click(); }
 };
-
-QAccessibleInterface *clickLabelFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("ClickLabel") && object && object->isWidgetType())
-        return new ClickLabelAccessible(static_cast<QWidget *>(object));
-    return nullptr;
-}
 
 void prepare(ClickLabel *label)
 {
-    static const bool factoryInstalled = (QAccessible::installFactory(clickLabelFactory), true);
+    static const bool factoryInstalled =
+        (QAccessible::installFactory(keyActivation::accessibleFactory<ClickLabelAccessible>), true);
     Q_UNUSED(factoryInstalled);
     // By Tab only: a click with the mouse leaves the keyboard where it was.
     label->setFocusPolicy(Qt::TabFocus);

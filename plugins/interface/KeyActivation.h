@@ -1,11 +1,16 @@
 #pragma once
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QKeyEvent>
+#include <QString>
+#include <QStringList>
 
-// Which key press activates a focused control from the keyboard. orax's click
-// labels and the image button plugin both follow it; the plugin may include
-// nothing of orax but these contract headers, so the rule lives here, in Qt
-// terms only.
+// How a control is activated without the mouse: which key press activates it
+// from the keyboard, and the press action a screen reader offers. orax's
+// click labels and the image button plugin both follow these rules; the
+// plugin may include nothing of orax but these contract headers, so the rules
+// live here, in Qt terms only.
 namespace keyActivation {
 
 // Space, Return or the keypad's Enter, pressed on its own (the keypad flag
@@ -28,6 +33,40 @@ bool handle(QKeyEvent &event, Activate &&activate)
     event.accept();
     activate();
     return true;
+}
+
+// The accessible side of such a control: its press action activates it as
+// the keys do. A control's interface says what activating does in press().
+class PressableAccessible : public QAccessibleWidget
+{
+public:
+    using QAccessibleWidget::QAccessibleWidget;
+
+    QStringList actionNames() const override
+    {
+        return QStringList(pressAction()) + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString &actionName) override
+    {
+        if (actionName == pressAction())
+            press();
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+
+protected:
+    virtual void press() = 0;
+};
+
+// A factory for QAccessible::installFactory: `Accessible` for each widget of
+// the class named by Accessible::widgetClass.
+template <typename Accessible>
+QAccessibleInterface *accessibleFactory(const QString &className, QObject *object)
+{
+    if (className == QLatin1String(Accessible::widgetClass) && object && object->isWidgetType())
+        return new Accessible(static_cast<QWidget *>(object));
+    return nullptr;
 }
 
 } // namespace keyActivation

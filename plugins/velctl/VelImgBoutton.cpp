@@ -38,34 +38,19 @@ void paintSurface(QImage &surface, const QPixmap &picture)
 
 // Screen readers see the control as a push button named by its accessible
 // name, with a press action that clicks it.
-class VelImgBouttonAccessible final : public QAccessibleWidget
+class VelImgBouttonAccessible final : public keyActivation::PressableAccessible
 {
 public:
+    static constexpr char widgetClass[] = "VelImgBoutton";
+
     explicit VelImgBouttonAccessible(QWidget *widget)
-        : QAccessibleWidget(widget, QAccessible::Button)
+        : PressableAccessible(widget, QAccessible::Button)
     {
     }
 
-    QStringList actionNames() const override
-    {
-        return QStringList(pressAction()) + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString &actionName) override
-    {
-        if (actionName == pressAction())
-            static_cast<VelImgBoutton *>(widget())->accessiblePress();
-        else
-            QAccessibleWidget::doAction(actionName);
-    }
+protected:
+    void press() override { static_cast<VelImgBoutton *>(widget())->accessiblePress(); }
 };
-
-QAccessibleInterface *accessibleFactory(const QString &className, QObject *object)
-{
-    if (className == QLatin1String("VelImgBoutton") && object && object->isWidgetType())
-        return new VelImgBouttonAccessible(static_cast<QWidget *>(object));
-    return nullptr;
-}
 
 } // namespace
 
@@ -76,7 +61,8 @@ VelImgBoutton::VelImgBoutton(QWidget *parent)
     , m_picOver(emptySurface(overSurfaceSize))
     , m_minSz(new Minuteur(this))
 {
-    static const bool accessibleInstalled = (QAccessible::installFactory(accessibleFactory), true);
+    static const bool accessibleInstalled =
+        (QAccessible::installFactory(keyActivation::accessibleFactory<VelImgBouttonAccessible>), true);
     Q_UNUSED(accessibleInstalled);
 
     setAttribute(Qt::WA_OpaquePaintEvent);

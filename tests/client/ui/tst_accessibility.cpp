@@ -43,6 +43,7 @@ private slots:
     void noticeIsHeardEachTime();
     void clickLabelAnswersTheKeys_data();
     void clickLabelAnswersTheKeys();
+    void clickLabelIsALinkAScreenReaderPresses();
 };
 
 void AccessibilityHelpers::tabFollowsReadingOrder()
@@ -180,6 +181,23 @@ void AccessibilityHelpers::clickLabelAnswersTheKeys()
     // A key the label does not take goes on to its window (Return to the
     // default button, say).
     QCOMPARE(press.isAccepted(), clicks);
+}
+
+void AccessibilityHelpers::clickLabelIsALinkAScreenReaderPresses()
+{
+    QWidget window;
+    auto *label = new ClickLabel(QStringLiteral("<b>Read</b> more"), &window);
+    window.show();
+    QAccessibleInterface *link = QAccessible::queryAccessibleInterface(label);
+    QVERIFY(link);
+    QCOMPARE(link->role(), QAccessible::Link);
+    QCOMPARE(link->text(QAccessible::Name), QStringLiteral("Read more"));
+    QAccessibleActionInterface *actions = link->actionInterface();
+    QVERIFY(actions);
+    QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    QSignalSpy clicked(label, &ClickLabel::Click);
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(clicked.size(), 1);
 }
 
 QTEST_MAIN(AccessibilityHelpers)
