@@ -7,6 +7,24 @@ QString TestRunState::reviewAnswerAt(int position) const
     return RunReviewAnswers.at(position);
 }
 
+QString databankText(Databank databank)
+{
+    switch (databank) {
+    case Databank::Test:
+        return {};
+    case Databank::Bank:
+        return QStringLiteral("1");
+    case Databank::BankScreen:
+        return QStringLiteral("V");
+    }
+    return {};
+}
+
+QString sectionCode(const std::optional<protocol::Section> &section)
+{
+    return section ? QString(protocol::sectionLetter(*section).toUpper()) : QString();
+}
+
 TestRunState &testRunState()
 {
     static TestRunState state;

@@ -1,7 +1,23 @@
 #pragma once
 
+#include "protocol/Section.h"
+
 #include <QString>
 #include <QStringList>
+
+#include <optional>
+
+// The student's pending decision in the test window: go on, end the test,
+// end the section, the confirmation was cancelled, the window is closing.
+enum class RunEnd { GoOn, Test, Section, Cancelled, Closing };
+
+// Which run the record holds, as the question and answer requests send it in
+// their "databank" key: a test (""), a question-bank run or bank review
+// ("1"), or the question-bank screen just opened from the hub ("V").
+enum class Databank { Test, Bank, BankScreen };
+
+// The "databank" value of the requests.
+QString databankText(Databank databank);
 
 // The test-run record every launcher of the test window fills before it opens
 // the window; the window and its alert windows read and change it. It outlives
@@ -13,9 +29,8 @@ struct TestRunState {
     QString RunTestId;
     // True: replay a finished run.
     bool RunReviewFlag = false;
-    // The student's pending decision: "" go on, "Test" end the test, "Section"
-    // end the section, "no" cancelled, "dont" the window is closing.
-    QString RunEndRequest;
+    // The student's pending decision.
+    RunEnd RunEndRequest = RunEnd::GoOn;
     // Question number to open first in review; "" starts at the first entry.
     QString RunJumpQuestionId;
     // List position (1-based) of that question, also its shown ordinal; "" none.
@@ -23,14 +38,13 @@ struct TestRunState {
     // Stored answers of a reviewed run: element 0 is empty, and element k
     // belongs to list position k, as the review launchers fill it.
     QStringList RunReviewAnswers;
-    // "1" for a question-bank run or bank review, "" for tests.
-    QString DatabankFlag;
+    Databank DatabankFlag = Databank::Test;
     // Seconds a run's clock starts from when not 0; cleared when the window closes.
     qint16 DatabankTimeLimit = 0;
     // "1" after the diagnostic test list was opened; sent with every question request.
     QString DiagnosticFlag;
-    // "A", "Q" or "V": section of the entry on screen.
-    QString CurrentSection;
+    // The section of the entry on screen; none before the first.
+    std::optional<protocol::Section> CurrentSection;
     // Choice number selected for the question on screen ("" none).
     QString CurrentAnswer;
     // The question number last requested by number.
@@ -53,14 +67,9 @@ struct TestRunState {
 // The process-wide run record.
 TestRunState &testRunState();
 
-// The values of RunEndRequest.
-namespace runEnd {
-inline constexpr char goOn[] = "";
-inline constexpr char test[] = "Test";
-inline constexpr char section[] = "Section";
-inline constexpr char cancelled[] = "no";
-inline constexpr char closing[] = "dont";
-} // namespace runEnd
+// The section on screen as the help window and a question record name it:
+// "A", "Q" or "V"; "" before the first entry.
+QString sectionCode(const std::optional<protocol::Section> &section);
 
 // The page alert contents the display step shows.
 namespace alerter {

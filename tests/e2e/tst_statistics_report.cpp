@@ -122,7 +122,7 @@ void StatisticsReportTest::takeDiagnosticTest(const QString &userId)
     while (!view.events.contains("close") && quantitative + verbal < 60) {
         const int key = keys.value(current.QuestionId);
         QVERIFY2(key >= 1 && key <= 5, qPrintable(current.QuestionId));
-        if (run.CurrentSection == QLatin1String("Q")) {
+        if (run.CurrentSection == protocol::Section::Quantitative) {
             ++quantitative;
             testRun.Select_Choice(key);
         } else {

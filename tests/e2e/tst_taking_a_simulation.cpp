@@ -82,7 +82,7 @@ void TakingASimulation::wholeSimulationIsStored()
     QHash<QString, QString> chosen;
     int answered = 0;
     while (!view.events.contains("close") && answered < 200) {
-        if (run.CurrentSection == QLatin1String("A")) {
+        if (run.CurrentSection == protocol::Section::Essay) {
             view.essay = essays.value(answered);
             chosen.insert(current.QuestionId, view.essay);
         } else {

@@ -300,8 +300,8 @@ void QuestionBankRun::ShowStatBtn_Click()
     m_run.RunQuestionList = QStringList(n, entry).join(QLatin1Char(','));
     m_run.RunTestId = QStringLiteral("0");
     m_run.RunReviewFlag = false;
-    m_run.RunEndRequest = QLatin1String(runEnd::goOn);
-    m_run.DatabankFlag = QStringLiteral("1");
+    m_run.RunEndRequest = RunEnd::GoOn;
+    m_run.DatabankFlag = Databank::Bank;
     const int timeLimit = n * m_seconds;
     const bool capped = timeLimit > longestTimeLimit;
     m_run.DatabankTimeLimit = qint16(std::min(timeLimit, longestTimeLimit));

@@ -11,12 +11,13 @@
 #include "exam/core/SectionClock.h"
 #include "protocol/ReplyFormat.h"
 #include "protocol/ReplyWords.h"
+#include "protocol/Section.h"
 #include "render/TextLayout.h"
 
 namespace {
 
 // What an essay entry of the list carries before its question number.
-const QString essayEntryMark = QStringLiteral("a:");
+const QString essayEntryMark = protocol::sectionLetter(protocol::Section::Essay) + QStringLiteral(":");
 
 // The essay's pieces go out through the practice window: its requests, and
 // its messages when the service does not store a piece.
@@ -308,14 +309,14 @@ void EssayPracticeRun::CmdNext_Click()
         m_view.showControl(PracticeControl::Next, false);
         // Next always asks afresh: an earlier Cancel or Quit Test must not
         // decide this confirmation.
-        m_run.RunEndRequest = QLatin1String(runEnd::goOn);
+        m_run.RunEndRequest = RunEnd::GoOn;
         m_run.EssayEmpty = m_view.essayText().isEmpty();
         m_view.showConfirmation();
         // A time-up while the student decided wins: it sends the essay once
         // the confirmation has closed.
         if (m_closed || m_timeUpPending)
             return;
-        if (m_run.RunEndRequest == QLatin1String(runEnd::goOn))
+        if (m_run.RunEndRequest == RunEnd::GoOn)
             sendAndMoveOn();
         if (!m_closed)
             m_view.showControl(PracticeControl::Next, true);
@@ -363,9 +364,9 @@ bool EssayPracticeRun::sendEssay()
 void EssayPracticeRun::Quit_Test_Click()
 {
     handle([this] {
-        m_run.RunEndRequest = QLatin1String(runEnd::test);
+        m_run.RunEndRequest = RunEnd::Test;
         m_view.showConfirmation();
-        if (!m_closed && m_run.RunEndRequest == QLatin1String(runEnd::test)) {
+        if (!m_closed && m_run.RunEndRequest == RunEnd::Test) {
             // The student chose to quit: nothing to take up again.
             endJournalRun();
             close();

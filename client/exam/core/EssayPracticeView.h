@@ -46,7 +46,7 @@ public:
     virtual void setWindowEnabled(bool enabled) = 0;
 
     // The modal windows: the page alert (reads AlerterContent), the
-    // confirmation window (may set RunEndRequest to "no") and the help window
+    // confirmation window (may set RunEndRequest to Cancelled) and the help window
     // (its topic is AlerterContent).
     virtual void showPageAlert() = 0;
     virtual void showConfirmation() = 0;

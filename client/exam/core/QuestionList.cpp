@@ -1,6 +1,7 @@
 #include "exam/core/QuestionList.h"
 
 #include "core/Replies.h"
+#include "protocol/Section.h"
 
 namespace questionList {
 
@@ -36,8 +37,8 @@ int Count_Questions(const QString &list, const QString &key, const QString &curr
     const QStringList all = entries(list);
     if (key == QLatin1String("*"))
         return static_cast<int>(all.size());
-    const QString section = currentSection.toUpper();
-    if (section != QLatin1String("Q") && section != QLatin1String("V"))
+    const std::optional<protocol::Section> section = protocol::sectionOfLetter(currentSection);
+    if (!section || *section == protocol::Section::Essay)
         return 0;
     // Whole entries are compared by their section letter, so letters inside
     // subject names and the verbal entries of a bank run count correctly.

@@ -17,7 +17,7 @@ QString numberText(const QStringList &fields, const QuestionRequestContext &cont
 {
     if (!context.RunJumpQuestionId.isEmpty())
         return context.RunJumpQuestionId;
-    const bool bank = !context.DatabankFlag.isEmpty() && context.DatabankFlag != QLatin1String("0");
+    const bool bank = context.DatabankFlag != Databank::Test;
     if (bank)
         return fields.size() == 5 ? field(fields, 4) : QString();
     return field(fields, 1);
@@ -28,14 +28,14 @@ QuestionRequest formA(qint16 number, const QuestionRequestContext &context)
     return {QuestionRequestForm::A,
             {{"num", QString::number(number)},
              {"userid", context.userId},
-             {"databank", context.DatabankFlag},
+             {"databank", databankText(context.DatabankFlag)},
              {"diagnostic", context.DiagnosticFlag}}};
 }
 
 QuestionRequest formB(const QStringList &fields, qint16 number, const QuestionRequestContext &context)
 {
     return {QuestionRequestForm::B,
-            {{"databank", context.DatabankFlag},
+            {{"databank", databankText(context.DatabankFlag)},
              {"level", field(fields, 3)},
              {"subject", field(fields, 2)},
              {"section", field(fields, 0)},
@@ -51,7 +51,7 @@ QuestionRequest formC(const QStringList &fields, qint16 number, const QuestionRe
 {
     return {QuestionRequestForm::C,
             {{"num", QString::number(number)},
-             {"databank", context.DatabankFlag},
+             {"databank", databankText(context.DatabankFlag)},
              {"level", field(fields, 3)},
              {"subject", field(fields, 2)},
              {"section", field(fields, 0)},
@@ -63,7 +63,7 @@ QuestionRequest formC(const QStringList &fields, qint16 number, const QuestionRe
 QuestionRequest formD(const QStringList &fields, const QuestionRequestContext &context)
 {
     return {QuestionRequestForm::D,
-            {{"databank", context.DatabankFlag},
+            {{"databank", databankText(context.DatabankFlag)},
              {"section", field(fields, 0)},
              {"question_type", field(fields, 1)},
              {"batch", context.BatchPosition},
@@ -88,7 +88,7 @@ QString notANumber(const QString &text, const QStringList &fields)
 // question of the subject and level (number 0) in practice.
 std::optional<qint16> bankNumber(const QStringList &fields, const QuestionRequestContext &context)
 {
-    if (context.review && context.DatabankFlag == QLatin1String("1"))
+    if (context.review && context.DatabankFlag == Databank::Bank)
         return questionList::readNumber(field(fields, 2));
     return 0;
 }

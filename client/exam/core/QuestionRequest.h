@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ServiceAddress.h"
+#include "core/TestRunState.h"
 
 #include <QList>
 #include <QString>
@@ -18,7 +19,7 @@ struct QuestionRequest {
 
 // What the request forms read besides the entry.
 struct QuestionRequestContext {
-    QString DatabankFlag;
+    Databank DatabankFlag = Databank::Test;
     QString DiagnosticFlag;
     bool review = false;
     QString RunJumpQuestionId;

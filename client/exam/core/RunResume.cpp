@@ -18,6 +18,8 @@ QChar letterOfSection(const QString &section)
     return known ? protocol::sectionLetter(*known) : QChar();
 }
 
+const QString essayLetter = protocol::sectionLetter(protocol::Section::Essay);
+
 QString letterAt(const QStringList &entries, int position)
 {
     if (position < 1 || position > entries.size())
@@ -91,11 +93,11 @@ ResumePoint resumePoint(const JournalRun &run, const QList<StoredAnswer> &stored
     point.sectionOrdinal = position - sectionStart + 1;
     point.essayCounter = 1;
     for (int i = 1; i < position; ++i) {
-        if (letterAt(entries, i) == QLatin1String("a"))
+        if (letterAt(entries, i) == essayLetter)
             ++point.essayCounter;
     }
 
-    if (letter == QLatin1String("a")) {
+    if (letter == essayLetter) {
         // Each essay has a clock of its own, saved with its draft.
         const bool drafted = run.draftPosition == position;
         point.secondsLeft = drafted ? std::min(run.draftSecondsLeft, essayAllowance) : essayAllowance;

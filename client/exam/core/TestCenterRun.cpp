@@ -46,7 +46,7 @@ void TestCenterRun::Open_Test_List(int menuIndex)
     show(CenterControl::Frame2_3, true);
 
     m_run.DiagnosticFlag = kind->diagnosticFlag;
-    m_run.DatabankFlag.clear();
+    m_run.DatabankFlag = Databank::Test;
 
     List_Tests(kind->typeCode);
     Load_Done_Tests(kind->typeCode);
@@ -110,9 +110,9 @@ bool TestCenterRun::offer(const JournalRun &run)
     m_run.RunQuestionList = run.questionList;
     m_run.RunTestId = run.testId;
     m_run.RunReviewFlag = false;
-    m_run.RunEndRequest = QLatin1String(runEnd::goOn);
+    m_run.RunEndRequest = RunEnd::GoOn;
     m_run.DiagnosticFlag = run.diagnosticFlag;
-    m_run.DatabankFlag.clear();
+    m_run.DatabankFlag = Databank::Test;
     setNextJournalStart({run.testName, run.id, point});
     Start_GetTest();
     Open_Test_List(catalogue::kindAfterTest(m_run.DiagnosticFlag));
@@ -180,7 +180,7 @@ void TestCenterRun::begin(bool essay)
         m_run.RunQuestionList = structure.questionList;
         m_run.RunTestId = structure.testId;
         m_run.RunReviewFlag = false;
-        m_run.RunEndRequest = QLatin1String(runEnd::goOn);
+        m_run.RunEndRequest = RunEnd::GoOn;
         if (essay) {
             m_run.RunJumpQuestionId.clear();
             m_view.openEssayPractice();

@@ -19,6 +19,20 @@ QString field(const QStringList &fields, int i)
     return i < fields.size() ? fields.at(i) : QString();
 }
 
+// The section an entry's letter names. Lists carry the letter in lower case;
+// an entry in any other case names none, and the window shows nothing for it.
+std::optional<protocol::Section> entrySection(const QString &letter)
+{
+    if (letter != letter.toLower())
+        return std::nullopt;
+    return protocol::sectionOfLetter(letter);
+}
+
+bool isEssayLetter(const QString &letter)
+{
+    return entrySection(letter) == protocol::Section::Essay;
+}
+
 void warnAbout(const QStringList &problems)
 {
     for (const QString &problem : problems)
@@ -42,7 +56,7 @@ int TestRun::entryCount() const
 
 int TestRun::Count_Questions(const QString &key) const
 {
-    return questionList::Count_Questions(m_run.RunQuestionList, key, m_run.CurrentSection);
+    return questionList::Count_Questions(m_run.RunQuestionList, key, sectionCode(m_run.CurrentSection));
 }
 
 void TestRun::Form_Load()
@@ -52,7 +66,7 @@ void TestRun::Form_Load()
     m_view.showControl(TestControl::Loading, true);
     m_w.passage.BatchPosition.clear();
     m_w.passage.BatchId.clear();
-    m_run.RunEndRequest = QLatin1String(runEnd::goOn);
+    m_run.RunEndRequest = RunEnd::GoOn;
 
     // A jump number names the list position and the shown ordinal of the
     // question a review opens on; anything but a positive number starts at
@@ -73,7 +87,7 @@ void TestRun::Form_Load()
 
     if (reviewing()) {
         m_view.showControl(TestControl::Next, true);
-        m_view.showControl(TestControl::Explanation, m_run.CurrentSection.toUpper() != QLatin1String("A"));
+        m_view.showControl(TestControl::Explanation, m_run.CurrentSection != protocol::Section::Essay);
         m_view.setClockRunning(false);
         m_view.showControl(TestControl::ShowTime, false);
         m_view.showControl(TestControl::HideTime, false);
@@ -112,7 +126,7 @@ void TestRun::Start_Up()
         leaveRun(QStringLiteral("There are no questions to show."));
         return;
     }
-    if (m_run.RunEndRequest == QLatin1String(runEnd::test))
+    if (m_run.RunEndRequest == RunEnd::Test)
         return;
     if (!reviewing()) {
         startJournal();
@@ -226,7 +240,7 @@ void TestRun::Show_Position()
         return;
     if (m_w.NextPosition > entryCount())
         endOfList();
-    if (m_run.RunEndRequest == QLatin1String(runEnd::test)) {
+    if (m_run.RunEndRequest == RunEnd::Test) {
         Quit_Test_Click();
         return;
     }
@@ -239,20 +253,26 @@ void TestRun::Show_Position()
     if (closing())
         return;
 
-    if (letter == QLatin1String("a")) {
-        showEssay();
-    } else if (letter == QLatin1String("q")) {
-        showQuantitative();
-    } else if (letter == QLatin1String("v")) {
-        showVerbal();
+    if (const std::optional<protocol::Section> section = entrySection(letter)) {
+        switch (*section) {
+        case protocol::Section::Essay:
+            showEssay();
+            break;
+        case protocol::Section::Quantitative:
+            showQuantitative();
+            break;
+        case protocol::Section::Verbal:
+            showVerbal();
+            break;
+        }
     }
     if (closing())
         return;
 
     if (m_w.SectionOrdinal == 0)
-        m_w.SectionOrdinal = Count_Questions(m_run.CurrentSection);
-    if (letter != QLatin1String("a"))
-        m_view.setCaption(QStringLiteral("Question %1 of %2").arg(m_w.SectionOrdinal).arg(Count_Questions(m_run.CurrentSection)));
+        m_w.SectionOrdinal = Count_Questions(sectionCode(m_run.CurrentSection));
+    if (!isEssayLetter(letter))
+        m_view.setCaption(QStringLiteral("Question %1 of %2").arg(m_w.SectionOrdinal).arg(Count_Questions(sectionCode(m_run.CurrentSection))));
     if (reviewing())
         m_view.showControl(TestControl::Next, true);
 }
@@ -263,7 +283,7 @@ void TestRun::endOfList()
         m_view.announceReviewEnd();
         m_w.RunFinished = true;
     }
-    if (m_run.CurrentSection == QLatin1String("A")) {
+    if (m_run.CurrentSection == protocol::Section::Essay) {
         m_w.QuitAtEnd = true;
         Quit_Section();
     }
@@ -277,7 +297,7 @@ void TestRun::endOfList()
     m_view.showControl(TestControl::Clock, false);
     m_view.showControl(TestControl::Caption, false);
     ++m_w.SectionOrdinal;
-    m_run.RunEndRequest = QLatin1String(runEnd::test);
+    m_run.RunEndRequest = RunEnd::Test;
     m_w.RunFinished = true;
 }
 
@@ -286,7 +306,7 @@ void TestRun::updateStaffNumber(const QStringList &fields)
     if (!m_view.staffAidsWanted())
         return;
     m_view.showControl(TestControl::StaffNumber, true);
-    if (m_run.DatabankFlag.isEmpty())
+    if (m_run.DatabankFlag == Databank::Test)
         m_view.setStaffNumber(field(fields, 1));
     else
         m_view.setStaffNumber(fields.size() == 5 ? field(fields, 4) : QString());
@@ -298,7 +318,7 @@ void TestRun::changeSection(const QString &letter)
         if (!m_w.LastSectionLetter.isEmpty()) {
             announceBreak();
             loadClock(sectionAllowance);
-        } else if (letter != QLatin1String("a") && m_run.DatabankTimeLimit == 0) {
+        } else if (!isEssayLetter(letter) && m_run.DatabankTimeLimit == 0) {
             // The first section of a run that does not open with an essay
             // would otherwise start with an unloaded clock.
             loadClock(sectionAllowance);
@@ -324,7 +344,7 @@ void TestRun::showQuantitative()
 {
     m_w.PassageMode = false;
     m_view.showBanner(Banner::Quantitative);
-    m_run.CurrentSection = QStringLiteral("Q");
+    m_run.CurrentSection = protocol::Section::Quantitative;
     m_view.showQuestionFrame();
     if (!Fetch_Question())
         return;
@@ -336,7 +356,7 @@ void TestRun::showQuantitative()
 void TestRun::showVerbal()
 {
     m_view.showBanner(Banner::Verbal);
-    m_run.CurrentSection = QStringLiteral("V");
+    m_run.CurrentSection = protocol::Section::Verbal;
     m_view.showQuestionFrame();
     if (!Fetch_Question())
         return;
@@ -376,7 +396,7 @@ bool TestRun::Fetch_Question()
     }
     m_current = reply->record;
     m_current.Ordinal = QString::number(m_w.SectionOrdinal);
-    m_current.SectionLetter = m_run.CurrentSection;
+    m_current.SectionLetter = sectionCode(m_run.CurrentSection);
     if (reviewing())
         m_current.Answer = m_run.reviewAnswerAt(m_w.NextPosition);
 
@@ -385,7 +405,7 @@ bool TestRun::Fetch_Question()
     m_w.PassageMode = set.passageMode;
     m_w.passageCaption = set.caption;
 
-    if (m_run.CurrentSection.startsWith(QLatin1Char('A')))
+    if (m_run.CurrentSection == protocol::Section::Essay)
         m_view.showControl(TestControl::Next, true);
     m_view.showControl(TestControl::Loading, false);
     return true;
@@ -485,7 +505,7 @@ void TestRun::showEssay()
         loadClock(essayAllowance);
     m_w.PassageMode = false;
     m_view.showBanner(Banner::Essay);
-    m_run.CurrentSection = QStringLiteral("A");
+    m_run.CurrentSection = protocol::Section::Essay;
     m_view.showEssayEntry();
     if (!Fetch_Question())
         return;
@@ -557,7 +577,7 @@ void TestRun::choiceKey(int choice)
 {
     if (reviewing() || choice < 1 || choice > m_w.choices.drawnChoices)
         return;
-    if (m_run.CurrentSection.startsWith(QLatin1Char('A')))
+    if (m_run.CurrentSection == protocol::Section::Essay)
         return;
     if (m_w.choicesBesidePassage)
         Select_Set_Choice(choice);
@@ -599,14 +619,14 @@ void TestRun::Next_Click()
 {
     const TimeUpHold hold(*this);
     if (!reviewing()) {
-        m_run.RunEndRequest = QLatin1String(runEnd::goOn);
+        m_run.RunEndRequest = RunEnd::GoOn;
         forgetJump();
         m_view.showControl(TestControl::Next, false);
         if (inEssay())
             m_run.EssayEmpty = m_view.essayText().isEmpty();
         if (m_w.TimeUpAdvance != QLatin1String("1"))
             m_view.showConfirmation();
-        if (!m_run.RunEndRequest.isEmpty()) {
+        if (m_run.RunEndRequest != RunEnd::GoOn) {
             m_view.showControl(TestControl::Next, true);
             return;
         }
@@ -616,7 +636,7 @@ void TestRun::Next_Click()
         m_view.showControl(TestControl::Explanation, false);
         return;
     }
-    m_run.RunEndRequest = QLatin1String(runEnd::goOn);
+    m_run.RunEndRequest = RunEnd::GoOn;
     forgetJump();
     ++m_w.NextPosition;
     m_w.Position = m_w.NextPosition;
@@ -661,7 +681,7 @@ void TestRun::Confirm_Answer()
     m_view.setQuestionAreaEnabled(false);
     m_view.showControl(TestControl::Next, false);
     m_view.setQuestionTimerRunning(false);
-    m_view.setCaption(QStringLiteral("Question %1 of %2").arg(m_w.SectionOrdinal).arg(Count_Questions(m_run.CurrentSection)));
+    m_view.setCaption(QStringLiteral("Question %1 of %2").arg(m_w.SectionOrdinal).arg(Count_Questions(sectionCode(m_run.CurrentSection))));
     ++m_w.SectionOrdinal;
 
     m_current.AnswerSeconds = QString::number(m_w.QuestionSeconds);
@@ -675,7 +695,7 @@ void TestRun::Confirm_Answer()
 
     const AnswerSubmission submission{userIdentity().UserId, m_current.QuestionId, m_run.RunTestId,
                                       m_current.AnswerSeconds, m_current.CorrectChoice, m_current.Verdict,
-                                      m_current.Answer, m_current.ChangeCode, m_run.DatabankFlag};
+                                      m_current.Answer, m_current.ChangeCode, databankText(m_run.DatabankFlag)};
     ViewChannel channel(m_view, m_runId != 0);
     const std::optional<JournalLink> link = m_runId != 0
         ? std::optional<JournalLink>(JournalLink{*m_journal, m_runId, {m_w.NextPosition + 1, m_clock.secondsLeft()}})
@@ -781,18 +801,18 @@ void TestRun::Time_Up()
 void TestRun::Quit_Section_Click()
 {
     const TimeUpHold hold(*this);
-    m_run.RunEndRequest = QLatin1String(runEnd::section);
+    m_run.RunEndRequest = RunEnd::Section;
     m_view.showControl(TestControl::Next, false);
     if (m_w.TimeUpAdvance.isEmpty())
         m_view.showConfirmation();
-    if (m_run.RunEndRequest == QLatin1String(runEnd::section)) {
+    if (m_run.RunEndRequest == RunEnd::Section) {
         Quit_Section();
         // Quitting the last section has already ended the run through the
         // display step; the window is closing and must not be quit twice.
         if (closing())
             return;
         if (m_w.NextPosition > entryCount()) {
-            m_run.RunEndRequest = QLatin1String(runEnd::test);
+            m_run.RunEndRequest = RunEnd::Test;
             Quit_Test();
             return;
         }
@@ -827,10 +847,10 @@ void TestRun::forgetJump()
 void TestRun::Quit_Test_Click()
 {
     const TimeUpHold hold(*this);
-    m_run.RunEndRequest = QLatin1String(runEnd::test);
+    m_run.RunEndRequest = RunEnd::Test;
     if (!m_w.RunFinished)
         m_view.showConfirmation();
-    if (m_run.RunEndRequest == QLatin1String(runEnd::test)) {
+    if (m_run.RunEndRequest == RunEnd::Test) {
         Quit_Test();
         return;
     }
@@ -851,20 +871,20 @@ void TestRun::Quit_Test()
     }
     // The run reached its end or the student quit it: nothing to resume.
     endJournalRun();
-    m_run.RunEndRequest = QLatin1String(runEnd::closing);
+    m_run.RunEndRequest = RunEnd::Closing;
     m_view.closeWindow();
 }
 
 void TestRun::Quit_Section()
 {
     m_w.NextPosition = questionList::nextSectionPosition(m_run.RunQuestionList, m_w.NextPosition,
-                                                         m_run.CurrentSection);
+                                                         sectionCode(m_run.CurrentSection));
     announceBreak();
     loadClock(m_run.DatabankTimeLimit != 0 ? m_run.DatabankTimeLimit : sectionAllowance);
     // A quit section is over: a resumed run goes on after it.
     if (m_runId != 0)
         m_journal->checkpoint(m_runId, {m_w.NextPosition, m_clock.secondsLeft()});
-    if (m_run.CurrentSection != QLatin1String("A"))
+    if (m_run.CurrentSection != protocol::Section::Essay)
         m_w.LastSectionLetter = field(questionList::entryFields(m_run.RunQuestionList, m_w.NextPosition), 0);
     if (m_w.SectionOrdinal != 0)
         m_w.SectionOrdinal = 1;
@@ -881,7 +901,7 @@ void TestRun::leaveRun(const QString &why)
 {
     if (!why.isEmpty())
         m_view.reportRunProblem(why);
-    m_run.RunEndRequest = QLatin1String(runEnd::closing);
+    m_run.RunEndRequest = RunEnd::Closing;
     m_view.showControl(TestControl::Loading, false);
     m_view.closeWindow();
 }
@@ -895,5 +915,5 @@ void TestRun::Form_Unload()
     // A break left pending would make the next window's first page alert
     // (the essay practice's introduction) count down and close by itself.
     m_run.BreakPending = false;
-    m_run.RunEndRequest = QLatin1String(runEnd::closing);
+    m_run.RunEndRequest = RunEnd::Closing;
 }

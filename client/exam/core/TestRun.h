@@ -133,8 +133,8 @@ public:
 
 private:
     bool reviewing() const { return m_run.RunReviewFlag; }
-    bool bankRun() const { return m_run.DatabankFlag == QLatin1String("1"); }
-    bool closing() const { return m_run.RunEndRequest == QLatin1String(runEnd::closing); }
+    bool bankRun() const { return m_run.DatabankFlag == Databank::Bank; }
+    bool closing() const { return m_run.RunEndRequest == RunEnd::Closing; }
     int entryCount() const;
 
     void placeAtJump();
@@ -159,7 +159,7 @@ private:
     void startJournal();
     void resumeClockAndDraft();
     void endJournalRun();
-    bool inEssay() const { return m_run.CurrentSection.startsWith(QLatin1Char('A')); }
+    bool inEssay() const { return m_run.CurrentSection == protocol::Section::Essay; }
 
     TestRunView &m_view;
     TestRunState &m_run;

@@ -77,7 +77,7 @@ public:
 
     // The modal alert windows: the page alert (reads AlerterContent), the
     // message window (reads AlertMessage) and the confirmation window (may
-    // set RunEndRequest to "no").
+    // set RunEndRequest to Cancelled).
     virtual void showPageAlert() = 0;
     virtual void showMessageAlert() = 0;
     virtual void showConfirmation() = 0;

@@ -53,7 +53,7 @@ void Show_Alert3::createControls()
 
 void Show_Alert3::Review_Test_Click()
 {
-    testRunState().RunEndRequest = QLatin1String(runEnd::goOn);
+    testRunState().RunEndRequest = RunEnd::GoOn;
     m_reviewChosen = true;
     done(QDialog::Accepted);
 }
@@ -61,7 +61,7 @@ void Show_Alert3::Review_Test_Click()
 void Show_Alert3::Main_Menu_Click()
 {
     testRunState().RunTestId.clear();
-    testRunState().RunEndRequest = QLatin1String(runEnd::closing);
+    testRunState().RunEndRequest = RunEnd::Closing;
     m_reviewChosen = false;
     done(QDialog::Rejected);
 }

@@ -44,7 +44,7 @@ public:
     void reject() override
     {
         if (m_kind == Kind::Confirmation) {
-            testRunState().RunEndRequest = QLatin1String(runEnd::cancelled);
+            testRunState().RunEndRequest = RunEnd::Cancelled;
             QDialog::reject();
         }
     }
@@ -145,9 +145,9 @@ void showMessageAlert(QWidget *parent)
 
 QString confirmationText(const TestRunState &run)
 {
-    if (run.RunEndRequest == QLatin1String(runEnd::test) || run.RunEndRequest == QLatin1String(runEnd::section))
+    if (run.RunEndRequest == RunEnd::Test || run.RunEndRequest == RunEnd::Section)
         return QStringLiteral("Are you sure you want to quit this section/test?");
-    if (run.RunEndRequest.isEmpty() && run.EssayEmpty && run.CurrentSection.toUpper() == QLatin1String("A"))
+    if (run.RunEndRequest == RunEnd::GoOn && run.EssayEmpty && run.CurrentSection == protocol::Section::Essay)
         return QStringLiteral("Do you want to continue with this question unanswered ?");
     return QStringLiteral("Press OK to continue to the next questions Press Cancel to go back and change your answer");
 }
@@ -161,8 +161,8 @@ void showConfirmation(QWidget *parent)
     QWidget *ok = alertButton(window, {"VelImgBoutton1", 840, 1560, 735, 375}, "ok", "OK");
     QWidget *cancel = alertButton(window, {"VelImgBoutton11", 2640, 1560, 735, 375}, "cancel", "Cancel");
     connectClick(ok, &window, [&window, &run] {
-        if (run.RunEndRequest != QLatin1String(runEnd::section) && run.RunEndRequest != QLatin1String(runEnd::test))
-            run.RunEndRequest.clear();
+        if (run.RunEndRequest != RunEnd::Section && run.RunEndRequest != RunEnd::Test)
+            run.RunEndRequest = RunEnd::GoOn;
         window.accept();
     });
     connectClick(cancel, &window, [&window] { window.reject(); });

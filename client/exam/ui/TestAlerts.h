@@ -9,7 +9,7 @@ class QWidget;
 //   exam; it reads AlerterContent (a page id after "html:", or plain text);
 // - the message window `Show_Alert`: reads AlertMessage;
 // - the confirmation window `Show_Next_Alert`: OK keeps RunEndRequest as the
-//   click set it (clearing it for Next), Cancel sets it to "no".
+//   click set it (going on for Next), Cancel sets it to Cancelled.
 // A break shown in the page alert counts down ten minutes and then closes it.
 // The confirmation window confirms on Escape and Enter; the other two ignore
 // Escape. No close request ever quits anything: it cancels the confirmation.

@@ -163,7 +163,7 @@ void TestArea::createControls()
     awafocus->setInterval(100);
     awafocus->setSingleShot(true);
     connect(awafocus, &ProgramTimer::Timer, this, [this] {
-        if (testRunState().RunEndRequest != QLatin1String(runEnd::closing))
+        if (testRunState().RunEndRequest != RunEnd::Closing)
             Text1->setFocus();
     });
 }
@@ -371,7 +371,7 @@ bool TestArea::eventFilter(QObject *watched, QEvent *event)
 
 void TestArea::CmdHelp_Click()
 {
-    testRunState().AlerterContent = testRunState().CurrentSection;
+    testRunState().AlerterContent = sectionCode(testRunState().CurrentSection);
     Show_Help window(testRunState().AlerterContent, this);
     m_run->holdTimeUp();
     window.exec();
@@ -392,7 +392,7 @@ void TestArea::CmdExp_Click()
     // question-bank review.
     QList<TestControl> hidden{TestControl::QuitTest, TestControl::ShowTime, TestControl::HideTime,
                               TestControl::Explanation};
-    if (testRunState().DatabankFlag != QLatin1String("1"))
+    if (testRunState().DatabankFlag != Databank::Bank)
         hidden << TestControl::QuitSection;
     const QList<QWidget *> plain{control(QStringLiteral("CmdHelp")), control(QStringLiteral("CmdNext")),
                                  control(QStringLiteral("CMD_Back"))};

@@ -76,7 +76,7 @@ QString Show_Exp_Win::fetchExplanation()
 {
     const TestRunState &run = testRunState();
     const QString path = ExplanationSource().isEmpty()
-                             ? review::explanationPath(run.LastQuestionId, run.DatabankFlag)
+                             ? review::explanationPath(run.LastQuestionId, databankText(run.DatabankFlag))
                              : review::comparisonsExplanationPath(run.LastQuestionId, ExplanationSource());
     // The window asks until the service answers with a text: every signed-out
     // or missing reply is told; replies no reader understands are asked again

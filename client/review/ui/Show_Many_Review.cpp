@@ -129,6 +129,6 @@ void Show_Many_Review::ListView1_DblClick()
     const review::ReviewRun loaded = review::bankReviewRun(reply.records);
     run.RunQuestionList = loaded.questionList;
     run.RunReviewAnswers = loaded.answers;
-    run.DatabankFlag = QStringLiteral("1");
+    run.DatabankFlag = Databank::Bank;
     ReviewLaunchers::openWindow(ReviewLaunchers::Window::TestWindow, this);
 }

@@ -284,11 +284,11 @@ void MainInfo::createLinks()
     register_(Command3);
     register_(Command4);
     connect(Command3, &QPushButton::clicked, this, [this] {
-        testRunState().DatabankFlag.clear();
+        testRunState().DatabankFlag = Databank::Test;
         openWindow(hub::HubWindow::Jump);
     });
     connect(Command4, &QPushButton::clicked, this, [this] {
-        testRunState().DatabankFlag = QStringLiteral("1");
+        testRunState().DatabankFlag = Databank::Bank;
         openWindow(hub::HubWindow::Jump2);
     });
 
@@ -508,7 +508,7 @@ void MainInfo::Info7_Click(int index)
     showLoader();
     WebBrowser1->hide();
     if (index == 0) {
-        testRunState().DatabankFlag = QStringLiteral("V");
+        testRunState().DatabankFlag = Databank::BankScreen;
         openWindow(hub::HubWindow::QuestionBankOpenScreen);
         BuyPageUrl() = QStringLiteral("products.asp?pid=1");
     } else {

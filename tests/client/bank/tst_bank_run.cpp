@@ -233,7 +233,7 @@ void BankRunTest::beginBuildsTheRunRecord()
     bench.bank.List2_Click("S - (9)");
     bench.bank.Text1_Change("3");
     bench.run.RunReviewFlag = true;
-    bench.run.RunEndRequest = "Test";
+    bench.run.RunEndRequest = RunEnd::Test;
     bench.view.requests.clear();
     bench.bank.ShowStatBtn_Click();
 
@@ -242,8 +242,8 @@ void BankRunTest::beginBuildsTheRunRecord()
     QCOMPARE(bench.run.DatabankTimeLimit, qint16(360));
     QCOMPARE(bench.run.RunTestId, QStringLiteral("0"));
     QCOMPARE(bench.run.RunReviewFlag, false);
-    QCOMPARE(bench.run.RunEndRequest, QString());
-    QCOMPARE(bench.run.DatabankFlag, QStringLiteral("1"));
+    QCOMPARE(bench.run.RunEndRequest, RunEnd::GoOn);
+    QCOMPARE(bench.run.DatabankFlag, Databank::Bank);
     // Afterwards the dial and the list of every level again.
     QCOMPARE(bench.view.requests,
              QStringList({"get_question_type.asp?type_=S", "get_question_status.asp?num=7",

@@ -135,7 +135,7 @@ void BankWindowTest::controlsDriveTheRun()
     QCOMPARE(m_runs.size(), 1);
     QCOMPARE(m_runs[0].RunQuestionList, QStringLiteral("q:na:Algebra:4,q:na:Algebra:4"));
     QCOMPARE(m_runs[0].DatabankTimeLimit, qint16(180));
-    QCOMPARE(m_runs[0].DatabankFlag, QStringLiteral("1"));
+    QCOMPARE(m_runs[0].DatabankFlag, Databank::Bank);
     QCOMPARE(m_service->requests().value(0), QStringLiteral("get_question_type.asp?type_=Algebra"));
     QVERIFY(m_window->isEnabled());
 

@@ -261,7 +261,7 @@ void EssayPractice::cancelKeepsEssayAndTopic()
 {
     open(QStringLiteral("a:11,a:12"));
     m_view->essay = QStringLiteral("Half an essay");
-    m_view->confirmation = [this] { m_state.RunEndRequest = QStringLiteral("no"); };
+    m_view->confirmation = [this] { m_state.RunEndRequest = RunEnd::Cancelled; };
     m_run->CmdNext_Click();
     QVERIFY(m_view->requestsFor("set_question.asp").isEmpty());
     QCOMPARE(m_view->essay, QStringLiteral("Half an essay"));
@@ -280,7 +280,7 @@ void EssayPractice::quitTest()
 {
     open(QStringLiteral("a:11,a:12"));
     m_view->essay = QStringLiteral("Not sent");
-    m_view->confirmation = [this] { m_state.RunEndRequest = QStringLiteral("no"); };
+    m_view->confirmation = [this] { m_state.RunEndRequest = RunEnd::Cancelled; };
     m_run->Quit_Test_Click();
     QVERIFY(!m_run->closed());
     QCOMPARE(m_view->essay, QStringLiteral("Not sent"));

@@ -147,7 +147,7 @@ void TestAreaWindow::jumpSendsFormAThenC()
 {
     m_service.script(QStringLiteral("get_me_question.asp"), questionReply(812));
     testRunState().RunReviewFlag = true;
-    testRunState().DatabankFlag = QStringLiteral("1");
+    testRunState().DatabankFlag = Databank::Bank;
     testRunState().RunJumpQuestionId = QStringLiteral("812");
     testRunState().RunJumpQuestionNumber = QStringLiteral("2");
     testRunState().RunReviewAnswers = {"", "1", "3"};
@@ -253,7 +253,7 @@ void TestAreaWindow::leavingWhenTheServiceCannotBeReached()
         QCOMPARE(message.buttons, QMessageBox::Retry | QMessageBox::Abort);
     QCOMPARE(m_service.requestsFor(QStringLiteral("get_me_question.asp")).size(), 2);
     QVERIFY(!window.isVisible());
-    QCOMPARE(testRunState().RunEndRequest, QStringLiteral("dont"));
+    QCOMPARE(testRunState().RunEndRequest, RunEnd::Closing);
 }
 
 void TestAreaWindow::strayKeysKeepTheRun()
@@ -264,7 +264,7 @@ void TestAreaWindow::strayKeysKeepTheRun()
     QVERIFY(window->isVisible());
     tryToGetAway(*window);
     QVERIFY(window->isVisible());
-    QVERIFY(testRunState().RunEndRequest != QLatin1String(runEnd::closing));
+    QVERIFY(testRunState().RunEndRequest != RunEnd::Closing);
     QVERIFY(ui.messages.isEmpty());
     QCOMPARE(window->control("Label1")->property("text").toString(), QStringLiteral("Question 1 of 2"));
 }
@@ -291,19 +291,19 @@ void TestAreaWindow::newEntryScrollsEveryContainerToTop()
 void TestAreaWindow::confirmationKeys_data()
 {
     QTest::addColumn<int>("key");
-    QTest::addColumn<QString>("after");
-    QTest::newRow("Escape confirms") << int(Qt::Key_Escape) << "Test";
-    QTest::newRow("Enter confirms") << int(Qt::Key_Return) << "Test";
-    QTest::newRow("a close request cancels") << 0 << "no";
+    QTest::addColumn<RunEnd>("after");
+    QTest::newRow("Escape confirms") << int(Qt::Key_Escape) << RunEnd::Test;
+    QTest::newRow("Enter confirms") << int(Qt::Key_Return) << RunEnd::Test;
+    QTest::newRow("a close request cancels") << 0 << RunEnd::Cancelled;
 }
 
 void TestAreaWindow::confirmationKeys()
 {
     QFETCH(int, key);
-    QFETCH(QString, after);
+    QFETCH(RunEnd, after);
     // The real confirmation window, answered by a key or a close request.
     const TestAlertShower recorder = setTestAlertShower({});
-    testRunState().RunEndRequest = QStringLiteral("Test");
+    testRunState().RunEndRequest = RunEnd::Test;
     QString shownText;
     QTimer::singleShot(0, this, [&] {
         QWidget *window = QApplication::activeModalWidget();

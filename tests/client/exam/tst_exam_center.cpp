@@ -230,7 +230,7 @@ void TestCenterWindow::listsOfEachKind()
     QFETCH(QStringList, shown);
     m_service->script("list_tests_for_user.asp", QByteArray("TESTS:Alpha;0;Beta;1;Gamma;0;"));
     m_service->script("get_done_test.asp", QByteArray("RESULT:Beta (05/11)~~~~~~Delta (06/11)"));
-    testRunState().DatabankFlag = QStringLiteral("V");
+    testRunState().DatabankFlag = Databank::BankScreen;
     auto hub = openHub();
     openList(*hub, kind);
 
@@ -249,7 +249,7 @@ void TestCenterWindow::listsOfEachKind()
     QCOMPARE(text->text(), catalogue::testKind(kind)->headText);
     QCOMPARE(BuyPageUrl(), QStringLiteral("products.asp?pid=2"));
     QCOMPARE(testRunState().DiagnosticFlag, diagnosticFlag);
-    QCOMPARE(testRunState().DatabankFlag, QString());
+    QCOMPARE(testRunState().DatabankFlag, Databank::Test);
     QVERIFY(hub->isEnabled());
     QVERIFY(hub->control("Loader")->isHidden());
     QVERIFY(m_ui->messages.isEmpty());
@@ -364,7 +364,7 @@ void TestCenterWindow::beginRunsTheTestThenListsThenAsks()
     m_service->script("get_me_question.asp", questionReply().toUtf8());
     testRunState().RunReviewFlag = true;
     testRunState().RunJumpQuestionId = QStringLiteral("812");
-    testRunState().RunEndRequest = QStringLiteral("no");
+    testRunState().RunEndRequest = RunEnd::Cancelled;
     auto hub = openHub();
     openList(*hub, kind);
     TestCenter &center = TestCenter::of(*hub);
@@ -418,7 +418,7 @@ void TestCenterWindow::beginRunsTheTestThenListsThenAsks()
     QCOMPARE(items(center.control("List2")), (QStringList{"Test A", "Test B"}));
     // "Main Menu" forgets the test and tells the run the window is closing.
     QCOMPARE(testRunState().RunTestId, QString());
-    QCOMPARE(testRunState().RunEndRequest, QStringLiteral("dont"));
+    QCOMPARE(testRunState().RunEndRequest, RunEnd::Closing);
     QVERIFY(hub->isEnabled());
     QVERIFY(hub->control("Loader")->isHidden());
     QVERIFY(m_ui->messages.isEmpty());
@@ -429,12 +429,12 @@ void TestCenterWindow::endOfTestChoices_data()
     QTest::addColumn<QString>("choice");
     QTest::addColumn<bool>("review");
     QTest::addColumn<QString>("testId");
-    QTest::addColumn<QString>("endRequest");
-    QTest::newRow("Review Test") << "VelImgBoutton1" << true << "27" << "";
-    QTest::newRow("Main Menu") << "VelImgBoutton2" << false << "" << "dont";
+    QTest::addColumn<RunEnd>("endRequest");
+    QTest::newRow("Review Test") << "VelImgBoutton1" << true << "27" << RunEnd::GoOn;
+    QTest::newRow("Main Menu") << "VelImgBoutton2" << false << "" << RunEnd::Closing;
     // Escape and a close request are "Main Menu": they start nothing.
-    QTest::newRow("Escape") << "Escape" << false << "" << "dont";
-    QTest::newRow("close request") << "close" << false << "" << "dont";
+    QTest::newRow("Escape") << "Escape" << false << "" << RunEnd::Closing;
+    QTest::newRow("close request") << "close" << false << "" << RunEnd::Closing;
 }
 
 void TestCenterWindow::endOfTestChoices()
@@ -442,11 +442,11 @@ void TestCenterWindow::endOfTestChoices()
     QFETCH(QString, choice);
     QFETCH(bool, review);
     QFETCH(QString, testId);
-    QFETCH(QString, endRequest);
+    QFETCH(RunEnd, endRequest);
     m_service->script("list_tests_for_user.asp", QByteArray("TESTS:Test B;0"));
     m_service->script("get_done_test.asp", QByteArray("EMPTY"));
     m_service->script("list_test_structure.asp", QByteArray("CONTENT:27@q:305"));
-    TestCenter::setTestWindowOpener([](QWidget *) { testRunState().RunEndRequest = QStringLiteral("Test"); });
+    TestCenter::setTestWindowOpener([](QWidget *) { testRunState().RunEndRequest = RunEnd::Test; });
     QStringList reviews;
     TestCenter::setReviewAfterTest([&reviews](MainInfo &) {
         reviews << testRunState().RunTestId + (shownWindow("Show_Alert3") ? " with the window open" : "");
@@ -539,7 +539,7 @@ void TestCenterWindow::essayBeginOpensThePracticeWindow()
                               run.RunQuestionList,
                               run.RunJumpQuestionId.isEmpty() ? "no jump" : "jump",
                               run.RunReviewFlag ? "review" : "run",
-                              run.RunEndRequest.isEmpty() ? "go on" : "stop",
+                              run.RunEndRequest == RunEnd::GoOn ? "go on" : "stop",
                               parent == hub.get() ? "over the hub" : "elsewhere"}
                       .join(", ");
     });

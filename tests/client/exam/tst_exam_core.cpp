@@ -134,7 +134,8 @@ void TestCore::requestForms()
     QFETCH(bool, leavesSet);
 
     const QuestionRequestPlan plan = planQuestionRequests(
-        entry.split(QLatin1Char(':')), {databank, QStringLiteral("1"), review, jumpId, batch, batchId, QStringLiteral("42")});
+        entry.split(QLatin1Char(':')), {databank == QLatin1String("1") ? Databank::Bank : Databank::Test, QStringLiteral("1"),
+                                        review, jumpId, batch, batchId, QStringLiteral("42")});
     QCOMPARE(paths(plan), expected);
     QCOMPARE(plan.lastQuestionId, lastQuestionId);
     QCOMPARE(plan.leavesPassageSet, leavesSet);

@@ -105,7 +105,7 @@ void TestRunLogic::open(const QString &list, bool review, const QString &databan
 {
     m_state.RunQuestionList = list;
     m_state.RunReviewFlag = review;
-    m_state.DatabankFlag = databank;
+    m_state.DatabankFlag = databank == QLatin1String("1") ? Databank::Bank : Databank::Test;
     m_run->Form_Load();
     m_run->Start_Up();
 }
@@ -151,7 +151,7 @@ void TestRunLogic::sectionChangeInRunAnnouncesBreak()
 {
     open(QStringLiteral("a:9001,q:1,q:2"));
     QCOMPARE(m_view->events.filter("essay").size(), 1);
-    QCOMPARE(m_state.CurrentSection, QStringLiteral("A"));
+    QCOMPARE(sectionCode(m_state.CurrentSection), QStringLiteral("A"));
     // The essay's intro page and its clock, loaded at the page and again for
     // the first two positions.
     QCOMPARE(m_view->eventsStartingWith("clock:"), (QStringList{"clock:1800", "clock:1800"}));
@@ -262,7 +262,7 @@ void TestRunLogic::reviewBackAcrossSection()
 
     m_run->Back_Click();
     QCOMPARE(m_run->window().NextPosition, 2);
-    QCOMPARE(m_state.CurrentSection, QStringLiteral("Q"));
+    QCOMPARE(sectionCode(m_state.CurrentSection), QStringLiteral("Q"));
     QCOMPARE(m_view->caption, QStringLiteral("Question 2 of 2"));
     QVERIFY(m_view->shown[TestControl::Back]);
     m_run->Back_Click();
@@ -330,7 +330,7 @@ void TestRunLogic::retryAndLeave()
     QCOMPARE(m_view->addresses.size(), replies.size());
     QCOMPARE(m_view->text.has_value(), shown);
     QCOMPARE(m_view->events.contains("close"), !shown);
-    QCOMPARE(m_state.RunEndRequest == QLatin1String(runEnd::closing), !shown);
+    QCOMPARE(m_state.RunEndRequest == RunEnd::Closing, !shown);
     QVERIFY(!m_view->shown[TestControl::Loading]);
 }
 
@@ -477,7 +477,7 @@ void TestRunLogic::runEndsAfterLastEntry()
     QVERIFY(!m_view->events.contains("confirm"));
     QVERIFY(m_view->eventsStartingWith("message:").isEmpty());
     QVERIFY(m_view->events.contains("close"));
-    QCOMPARE(m_state.RunEndRequest, QStringLiteral("dont"));
+    QCOMPARE(m_state.RunEndRequest, RunEnd::Closing);
 }
 
 void TestRunLogic::reviewEndsWithMessage()
@@ -507,7 +507,7 @@ void TestRunLogic::quitTestCancelledInReview()
 {
     m_state.RunReviewAnswers = {"", "1", "1"};
     open(QStringLiteral("q:1,q:2"), true);
-    m_view->confirmation = [this] { m_state.RunEndRequest = QLatin1String(runEnd::cancelled); };
+    m_view->confirmation = [this] { m_state.RunEndRequest = RunEnd::Cancelled; };
     m_run->Quit_Test_Click();
     QCOMPARE(m_view->events.filter("confirm").size(), 1);
     QVERIFY(!m_view->events.contains("close"));

@@ -162,7 +162,7 @@ void TestTaking::cancelKeepsTheQuestion()
 {
     open(QStringLiteral("q:1,q:2"));
     m_run->Select_Choice(3);
-    m_view->confirmation = [this] { m_state.RunEndRequest = QLatin1String(runEnd::cancelled); };
+    m_view->confirmation = [this] { m_state.RunEndRequest = RunEnd::Cancelled; };
     m_run->Next_Click();
     QVERIFY(sentAnswers().isEmpty());
     QVERIFY(m_view->shown[TestControl::Next]);
@@ -193,7 +193,7 @@ void TestTaking::studentMayStopAfterRepeatedRefusals()
     QCOMPARE(m_view->keepTryingAsked, 1);
     QCOMPARE(sentAnswers().size(), refusalsBeforeAsking);
     QVERIFY(m_view->events.contains("close"));
-    QCOMPARE(m_state.RunEndRequest, QStringLiteral("dont"));
+    QCOMPARE(m_state.RunEndRequest, RunEnd::Closing);
 }
 
 void TestTaking::clockLocksAndWarnsInLastMinutes()
@@ -238,7 +238,7 @@ void TestTaking::timeUpEndsTheSectionWithoutSending()
     QVERIFY(sentAnswers().isEmpty());
     QVERIFY(!m_view->events.contains("confirm"));
     QCOMPARE(m_current.QuestionId, QStringLiteral("3"));
-    QCOMPARE(m_state.CurrentSection, QStringLiteral("V"));
+    QCOMPARE(sectionCode(m_state.CurrentSection), QStringLiteral("V"));
     QCOMPARE(m_view->eventsStartingWith("alert:").mid(1),
              (QStringList{"alert:Your Time is up !!!", "alert:You have finished the section!"}));
     QCOMPARE(m_view->clockText, QStringLiteral("00:00"));
@@ -294,7 +294,7 @@ void TestTaking::quitSection()
     if (shownAfter.isEmpty()) {
         QVERIFY(m_view->events.contains("close"));
         QCOMPARE(m_view->events.filter("close").size(), 1);
-        QCOMPARE(m_state.RunEndRequest, QStringLiteral("dont"));
+        QCOMPARE(m_state.RunEndRequest, RunEnd::Closing);
     } else {
         QCOMPARE(m_current.QuestionId, shownAfter);
         QCOMPARE(m_run->window().NextPosition, 3);
@@ -318,7 +318,7 @@ void TestTaking::essaySectionSendsPieces()
     QFETCH(QList<int>, pieces);
     open(QStringLiteral("a:9001,a:9002,q:1"));
     QCOMPARE(m_view->eventsStartingWith("alert:"), (QStringList{"alert:html:test_intro_page", "alert:html:awa1"}));
-    QCOMPARE(m_state.CurrentSection, QStringLiteral("A"));
+    QCOMPARE(sectionCode(m_state.CurrentSection), QStringLiteral("A"));
     QVERIFY(m_view->shown[TestControl::Next]);
     QVERIFY(!m_view->shown[TestControl::Caption]);
     QVERIFY(m_view->events.contains("topic"));
@@ -359,7 +359,7 @@ void TestTaking::timeUpInEssaySendsWhatWasWritten()
     QCOMPARE(sent.size(), 1);
     QVERIFY(sent.first().contains("question=9001"));
     QVERIFY(sent.first().contains("answer_chosen=Half%20an%20essay."));
-    QCOMPARE(m_state.CurrentSection, QStringLiteral("Q"));
+    QCOMPARE(sectionCode(m_state.CurrentSection), QStringLiteral("Q"));
 }
 
 void TestTaking::reviewShowsStoredEssayAndSendsNothing()

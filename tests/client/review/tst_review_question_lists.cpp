@@ -154,7 +154,7 @@ void QuestionListsTest::bankReviewListsAndOpensThePick()
     QCOMPARE(run.RunJumpQuestionId, "420");
     QCOMPARE(run.RunJumpQuestionNumber, "2");
     QCOMPARE(run.RunTestId, "0");
-    QCOMPARE(run.DatabankFlag, "1");
+    QCOMPARE(run.DatabankFlag, Databank::Bank);
     QCOMPARE(run.RunQuestionList, "v:na:401:0,q:na:420:0");
     QCOMPARE(run.RunReviewAnswers, (QStringList{"", "4", "3"}));
 }
@@ -218,7 +218,7 @@ void QuestionListsTest::jumpListsAndOpensThePick()
     m_service->script("get_full_review_info.asp", "RESULT:quantitative~~~11####awa~~~12####verbal~~~13");
     m_service->script("get_full_databank_info.asp", "RESULT:quantitative~~~11####awa~~~12####verbal~~~13");
     testRunState().RunTestId = QStringLiteral("1042");
-    testRunState().DatabankFlag = QStringLiteral("marker");
+    testRunState().DatabankFlag = Databank::BankScreen;
 
     Jump window(kind);
     window.show();
@@ -244,7 +244,7 @@ void QuestionListsTest::jumpListsAndOpensThePick()
     QCOMPARE(run.RunReviewAnswers, (QStringList{"", "1", "1", "1"}));
     // The test and the bank marker stay as the hub set them.
     QCOMPARE(run.RunTestId, "1042");
-    QCOMPARE(run.DatabankFlag, "marker");
+    QCOMPARE(run.DatabankFlag, Databank::BankScreen);
 }
 
 void QuestionListsTest::failedRequestsAreTold_data()
@@ -315,7 +315,8 @@ void QuestionListsTest::hiddenHubButtonsOpenTheListsAndGetTheHubBack()
     hub::registerWindowOpener(hub::HubWindow::Jump, [](MainInfo &hub) { Jump::open(review::JumpList::Questions, hub); });
     hub::registerWindowOpener(hub::HubWindow::Jump2, [](MainInfo &hub) { Jump::open(review::JumpList::Databank, hub); });
     testRunState().RunTestId = QStringLiteral("77");
-    testRunState().DatabankFlag = QStringLiteral("x");
+    // Neither button's own value, so the test sees which one each sets.
+    testRunState().DatabankFlag = Databank::BankScreen;
 
     MainInfo hub;
     hub.show();
@@ -342,7 +343,7 @@ void QuestionListsTest::hiddenHubButtonsOpenTheListsAndGetTheHubBack()
     QCOMPARE(listShown, button == "Command3" ? "Jump" : "Jump2");
     QCOMPARE(rows, 1);
     QCOMPARE(m_service->requests(), QStringList{request});
-    QTEST(testRunState().DatabankFlag, "databankFlag");
+    QTEST(databankText(testRunState().DatabankFlag), "databankFlag");
     QVERIFY(!hub.control(QStringLiteral("Loader"))->isVisible());
     QVERIFY(hub.isEnabled());
     QVERIFY(m_opened.isEmpty());

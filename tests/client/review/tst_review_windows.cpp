@@ -177,7 +177,7 @@ void ReviewWindowsTest::explanationShown()
     m_service->script("get_review_help.asp", reply.toUtf8());
     ExplanationSource() = source;
     testRunState().LastQuestionId = QStringLiteral("305");
-    testRunState().DatabankFlag = databank;
+    testRunState().DatabankFlag = databank == QLatin1String("1") ? Databank::Bank : Databank::Test;
     currentQuestion().Explanation = QStringLiteral("Halve\r\nboth @$");
 
     Show_Exp_Win window;

@@ -328,11 +328,12 @@ void HubWindowsTest::databankFlagIsSetBeforeWindowsOpen()
     QFETCH(int, window);
     QFETCH(QString, flag);
     QSettings().setValue("Lic/Btn", "1");
-    testRunState().DatabankFlag = QStringLiteral("before");
+    // Before the click the record holds a value other than the one expected.
+    testRunState().DatabankFlag = flag.isEmpty() ? Databank::Bank : Databank::Test;
     QStringList seen;
     const auto opened = static_cast<hub::HubWindow>(window);
     hub::registerWindowOpener(opened, [&seen](MainInfo &hubWindow) {
-        seen << testRunState().DatabankFlag;
+        seen << databankText(testRunState().DatabankFlag);
         hubWindow.hideLoader();
     });
     auto hubWindow = openHub(center);
