@@ -1,28 +1,11 @@
-#include "bank/ui/QuestionBankOpenScreen.h"
-#include "cards/core/MemoryCardRun.h"
-#include "cards/ui/MemoryCardViewer.h"
+#include "app/Composition.h"
 #include "core/Product.h"
 #include "core/ProgramEnd.h"
 #include "core/ServiceAddress.h"
 #include "core/ServiceRequest.h"
 #include "core/SingleInstance.h"
-#include "core/TestRunState.h"
 #include "core/UserIdentity.h"
 #include "exam/core/AnswerJournal.h"
-#include "exam/ui/Show_AWA.h"
-#include "exam/ui/TestArea.h"
-#include "exam/ui/TestCenter.h"
-#include "games/ui/Comparions.h"
-#include "games/ui/Matchup.h"
-#include "games/ui/MemoryGame.h"
-#include "review/ui/Jump.h"
-#include "review/ui/ReviewLaunchers.h"
-#include "review/ui/Show_Many_Review.h"
-#include "review/ui/Show_Exp_Win.h"
-#include "review/ui/StatisticsCenter.h"
-#include "shell/core/HubCenters.h"
-#include "shell/ui/HubExtensions.h"
-#include "shell/ui/MainInfo.h"
 #include "shell/ui/Progress_Load.h"
 #include "shell/ui/StartScreen.h"
 #include "ui/Accessibility.h"
@@ -43,59 +26,6 @@ std::optional<QString> configuredServiceUrl(const QCommandLineParser &parser, co
 {
     return service::normalizeBaseUrl(
         service::chooseBaseUrl(parser.value(option), qEnvironmentVariable("ORAX_SERVICE_URL")));
-}
-
-// The centers and windows the hub opens, each plugged in where the hub
-// offers it a place.
-void plugIntoHub()
-{
-    hub::registerMenuHandler(hub::MenuArray::Info2, [](MainInfo &hub, int index) {
-        ReviewLaunchers::of(hub);
-        TestCenter::of(hub).Open_Test_List(index);
-    });
-    TestCenter::setEssayPracticeOpener([](QWidget *hub) {
-        testRunState().EssayPracticeEnded = false;
-        Show_AWA practice(hub);
-        practice.exec();
-    });
-    // The review-start timer runs once as the hub loads, and again after
-    // "Review Test" at the end of a test, which also opens the report of
-    // the test just taken.
-    hub::registerHubLoaded([](MainInfo &hub) { ReviewLaunchers::of(hub).startReviewClock(); });
-    TestCenter::setReviewAfterTest([](MainInfo &hub) {
-        ReviewLaunchers::of(hub).startReviewClock();
-        StatisticsCenter::openReportOver(&hub);
-    });
-    hub::registerMenuHandler(hub::MenuArray::Info3,
-                             [](MainInfo &hub, int index) { StatisticsCenter::of(hub).Info3_Click(index); });
-    hub::registerWindowOpener(hub::HubWindow::QuestionBankOpenScreen, QuestionBankOpenScreen::open);
-    hub::registerMenuHandler(hub::MenuArray::Info4,
-                             [](MainInfo &hub, int index) { MemoryCardViewer::of(hub).Info4_Click(index); });
-    // Opening the center starts the cards again from the first one.
-    hub::registerCenterOpened(hub::MemoryCards, [](MainInfo &) { CardNumber() = 0; });
-    hub::registerWindowOpener(hub::HubWindow::Show_Many_Review, Show_Many_Review::open);
-    hub::registerWindowOpener(hub::HubWindow::Jump,
-                              [](MainInfo &hub) { Jump::open(review::JumpList::Questions, hub); });
-    hub::registerWindowOpener(hub::HubWindow::Jump2,
-                              [](MainInfo &hub) { Jump::open(review::JumpList::Databank, hub); });
-    // The games center's menu: each game is a window modal over the hub.
-    hub::registerMenuHandler(hub::MenuArray::Info5, [](MainInfo &hub, int index) {
-        switch (index) {
-        case 0:
-            Comparions::open(&hub);
-            break;
-        case 1:
-            Matchup::open(&hub);
-            break;
-        case 2:
-            MemoryGame::open(&hub);
-            break;
-        }
-    });
-    TestArea::setExplanationOpener([](QWidget *testWindow) {
-        Show_Exp_Win window(testWindow);
-        window.exec();
-    });
 }
 
 void runStartScreen()
@@ -161,7 +91,8 @@ int main(int argc, char *argv[])
         return 0;
     onProgramEnd([&instance] { instance.release(); });
 
-    plugIntoHub();
+    composition::plugIntoHub();
+    composition::supplyWindows();
     Progress_Load window(runStartScreen);
     window.show();
     return QApplication::exec();

@@ -55,6 +55,11 @@ struct TestRunState {
     // What the message window shows.
     QString AlertMessage;
     bool BreakPending = false;
+    // Who opened the explanation window: "" for the test window, which shows
+    // the explanation of the question on screen, or "comparisons" for the
+    // comparisons game, which shows the text the service sends. The opener
+    // sets it before the window opens and puts "" back when it has closed.
+    QString ExplanationSource;
     // The essay practice has ended (after its last topic, or when a topic's
     // time ran out). Its launchers clear it before they open the practice
     // window; while it is set, that window's start-up does nothing.

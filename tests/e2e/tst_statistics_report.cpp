@@ -5,6 +5,7 @@
 // double click that replays the test from the picked question; then the
 // progress window, whose one point must carry the same scores.
 #include "RecordingView.h"
+#include "app/Composition.h"
 #include "core/ProgramFolder.h"
 #include "core/ServiceAddress.h"
 #include "core/ServiceRequest.h"
@@ -18,6 +19,7 @@
 #include "review/ui/StatisticsCenter.h"
 #include "shell/core/HubCenters.h"
 #include "shell/ui/MainInfo.h"
+#include "shell/ui/WindowOpeners.h"
 #include "support/ScriptedUi.h"
 #include "support/DemoStudent.h"
 #include "support/ServiceProcess.h"
@@ -72,6 +74,9 @@ private:
 
 void StatisticsReportTest::initTestCase()
 {
+    // The statistics center lists finished tests through the test center, as
+    // the program wires them.
+    composition::plugIntoHub();
     QStandardPaths::setTestModeEnabled(true);
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
     QCoreApplication::setOrganizationName("Brightvale");
@@ -159,8 +164,7 @@ void StatisticsReportTest::reportOfATakenDiagnosticTest()
     const QString finishedTest = diagnostic.first()->text();
 
     QList<TestRunState> replayed;
-    const auto previousOpener = ReviewLaunchers::setWindowOpener(
-        ReviewLaunchers::Window::TestWindow, [&replayed](QWidget *) { replayed << testRunState(); });
+    const auto previousOpener = windows::supply(windows::Window::TestArea, [&replayed](QWidget *) { replayed << testRunState(); });
     bool reportShown = false;
     StatisticsCenter::setReportOpener([&](QWidget *over) {
         reportShown = true;
@@ -219,7 +223,7 @@ void StatisticsReportTest::reportOfATakenDiagnosticTest()
     });
     center.ShowStatBtn_Click();
     StatisticsCenter::setReportOpener({});
-    ReviewLaunchers::setWindowOpener(ReviewLaunchers::Window::TestWindow, previousOpener);
+    windows::supply(windows::Window::TestArea, previousOpener);
 
     QVERIFY(reportShown);
     QCOMPARE(testRunState().RunTestId, takenTestId);
@@ -233,10 +237,9 @@ void StatisticsReportTest::reportOfATakenDiagnosticTest()
     QVERIFY(List3 && List3->isVisible() && !List4->isVisible());
     List3->setCurrentItem(List3->findItems(finishedTest, Qt::MatchExactly).value(0));
     replayed.clear();
-    ReviewLaunchers::setWindowOpener(ReviewLaunchers::Window::TestWindow,
-                                     [&replayed](QWidget *) { replayed << testRunState(); });
+    windows::supply(windows::Window::TestArea, [&replayed](QWidget *) { replayed << testRunState(); });
     center.Show_Recview_Win_Click();
-    ReviewLaunchers::setWindowOpener(ReviewLaunchers::Window::TestWindow, previousOpener);
+    windows::supply(windows::Window::TestArea, previousOpener);
     QCOMPARE(replayed.size(), 1);
     QVERIFY(replayed.first().RunReviewFlag);
     QCOMPARE(replayed.first().RunTestId, takenTestId);

@@ -5,12 +5,12 @@
 #include "core/ServiceRequest.h"
 #include "core/TestRunState.h"
 #include "core/UserIdentity.h"
-#include "exam/ui/TestAlerts.h"
-#include "exam/ui/TestArea.h"
 #include "shell/core/QuestionDial.h"
 #include "shell/ui/MainInfo.h"
 #include "shell/ui/PageArea.h"
 #include "shell/ui/StudyLinks.h"
+#include "shell/ui/TestAlerts.h"
+#include "shell/ui/WindowOpeners.h"
 #include "ui/ClickLabel.h"
 #include "ui/Controls.h"
 #include "ui/ImageButtonHost.h"
@@ -58,12 +58,6 @@ constexpr twips::Place Image1Place{"Image1", 10350, 5580, 2100, 480};
 constexpr twips::Place KerenTemplatePlace{"Keren(0)", 0, 0, 15, 15};
 constexpr twips::Place TempLbLTemplatePlace{"TempLbL(0)", 0, 0, 15, 15};
 
-QuestionBankOpenScreen::TestWindowOpener &testWindowOpener()
-{
-    static QuestionBankOpenScreen::TestWindowOpener opener;
-    return opener;
-}
-
 } // namespace
 
 QuestionBankOpenScreen::QuestionBankOpenScreen(MainInfo *hub, QWidget *parent)
@@ -83,11 +77,6 @@ void QuestionBankOpenScreen::open(MainInfo &hub)
     window.show();
     window.load();
     window.exec();
-}
-
-QuestionBankOpenScreen::TestWindowOpener QuestionBankOpenScreen::setTestWindowOpener(TestWindowOpener opener)
-{
-    return std::exchange(testWindowOpener(), std::move(opener));
 }
 
 void QuestionBankOpenScreen::createControls()
@@ -261,10 +250,5 @@ void QuestionBankOpenScreen::showAlert()
 
 void QuestionBankOpenScreen::openTestWindow()
 {
-    if (testWindowOpener()) {
-        testWindowOpener()(this);
-        return;
-    }
-    TestArea window(this);
-    window.exec();
+    windows::open(windows::Window::TestArea, this);
 }

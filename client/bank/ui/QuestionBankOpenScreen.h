@@ -33,11 +33,6 @@ public:
     // The hub's opener: the window over the hub, modal, loaded as it opens.
     static void open(MainInfo &hub);
 
-    // Replaces the test window the set runs in (tests run it their own way);
-    // an empty opener restores the real window.
-    using TestWindowOpener = std::function<void(QWidget *parent)>;
-    static TestWindowOpener setTestWindowOpener(TestWindowOpener opener);
-
     QuestionBankRun &run() { return *m_run; }
     PageArea *dialFace() const { return m_face; }
 

@@ -1,15 +1,8 @@
 #include "exam/core/SectionClock.h"
 
+#include "core/BreakCountdown.h"
+
 #include <QStringList>
-
-namespace {
-
-QString twoDigits(int value)
-{
-    return value >= 0 && value < 10 ? QStringLiteral("0%1").arg(value) : QString::number(value);
-}
-
-} // namespace
 
 TimeWarning timeWarningCrossed(int secondsBefore, int secondsAfter)
 {
@@ -62,16 +55,7 @@ SectionClock::Tick SectionClock::tick()
 
 QString SectionClock::label() const
 {
-    return twoDigits(m_minutes) + QLatin1Char(':') + twoDigits(m_seconds);
-}
-
-BreakCountdown::Tick BreakCountdown::tick()
-{
-    if (--m_seconds < 0) {
-        m_seconds = 59;
-        --m_minutes;
-    }
-    return {twoDigits(m_minutes) + QLatin1Char(':') + twoDigits(m_seconds), m_minutes == 0 && m_seconds == 0};
+    return clockLabel(m_minutes, m_seconds);
 }
 
 bool SectionClock::mayHide(const QString &label)

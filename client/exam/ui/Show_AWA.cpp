@@ -9,9 +9,9 @@
 #include "exam/core/RunResume.h"
 #include "exam/ui/EssayBox.h"
 #include "exam/ui/EssayFrame.h"
-#include "exam/ui/TestAlerts.h"
 #include "render/surface/DrawingSurface.h"
 #include "shell/ui/Show_Help.h"
+#include "shell/ui/TestAlerts.h"
 #include "ui/Controls.h"
 #include "ui/ImageButtonHost.h"
 #include "ui/Messages.h"
@@ -102,6 +102,12 @@ Show_AWA::Show_AWA(QWidget *parent)
     stage::fillScreen(this);
     m_run->Form_Load();
     Timer1->setEnabled(true);
+}
+
+void Show_AWA::openOver(QWidget *over)
+{
+    Show_AWA window(over);
+    window.exec();
 }
 
 Show_AWA::~Show_AWA() = default;

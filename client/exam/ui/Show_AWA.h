@@ -33,6 +33,9 @@ class Show_AWA final : public QDialog, private EssayPracticeView
     Q_OBJECT
 public:
     explicit Show_AWA(QWidget *parent = nullptr);
+
+    // The window over `over`, modal on the run record; returns when it has closed.
+    static void openOver(QWidget *over);
     ~Show_AWA() override;
 
     EssayPracticeRun &run() { return *m_run; }

@@ -11,11 +11,12 @@
 #include "exam/ui/ChoiceRadios.h"
 #include "exam/ui/EssayBox.h"
 #include "exam/ui/EssayFrame.h"
-#include "exam/ui/TestAlerts.h"
 #include "exam/ui/TestAreaLayout.h"
 #include "render/surface/DrawingSurface.h"
 #include "shell/ui/Show_Help.h"
 #include "shell/ui/StudyLinks.h"
+#include "shell/ui/TestAlerts.h"
+#include "shell/ui/WindowOpeners.h"
 #include "ui/ClickLabel.h"
 #include "ui/ImageButtonHost.h"
 #include "ui/Messages.h"
@@ -79,12 +80,6 @@ QFrame *plainFrame(QWidget *parent, const twips::Place &place)
     return frame;
 }
 
-TestArea::ExplanationOpener &explanationOpener()
-{
-    static TestArea::ExplanationOpener opener;
-    return opener;
-}
-
 } // namespace
 
 TestArea::TestArea(QWidget *parent)
@@ -105,6 +100,12 @@ TestArea::TestArea(QWidget *parent)
     m_radios = new ChoiceRadios(programFolder::file(QStringLiteral("img")), this);
     createControls();
     Form_Load();
+}
+
+void TestArea::openOver(QWidget *over)
+{
+    TestArea window(over);
+    window.exec();
 }
 
 TestArea::~TestArea() = default;
@@ -378,13 +379,6 @@ void TestArea::CmdHelp_Click()
     m_run->releaseTimeUp();
 }
 
-TestArea::ExplanationOpener TestArea::setExplanationOpener(ExplanationOpener opener)
-{
-    ExplanationOpener previous = std::move(explanationOpener());
-    explanationOpener() = std::move(opener);
-    return previous;
-}
-
 void TestArea::CmdExp_Click()
 {
     // The buttons go away while the explanation is open and come back after
@@ -400,8 +394,7 @@ void TestArea::CmdExp_Click()
         controlFor(button)->hide();
     for (QWidget *button : plain)
         button->hide();
-    if (explanationOpener())
-        explanationOpener()(this);
+    windows::open(windows::Window::Show_Exp_Win, this);
     for (TestControl button : hidden) {
         if (button != TestControl::ShowTime && button != TestControl::HideTime)
             controlFor(button)->show();

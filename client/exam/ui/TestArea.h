@@ -43,6 +43,9 @@ class TestArea final : public QDialog, private TestRunView
     Q_OBJECT
 public:
     explicit TestArea(QWidget *parent = nullptr);
+
+    // The window over `over`, modal on the run record; returns when it has closed.
+    static void openOver(QWidget *over);
     ~TestArea() override;
 
     TestRun &run() { return *m_run; }
@@ -58,12 +61,6 @@ public:
 
     // The control of a name from the window's table ("CmdNext", "Label1").
     QWidget *control(const QString &name) const;
-
-    // Opens the explanation window modally over the test window and returns
-    // when it has closed. Until one is set, Explanation only hides and shows
-    // the buttons again. Returns the opener installed before.
-    using ExplanationOpener = std::function<void(QWidget *window)>;
-    static ExplanationOpener setExplanationOpener(ExplanationOpener opener);
 
 signals:
     // A review walked past its last entry; the review launcher stops its own timer.

@@ -5,11 +5,11 @@
 #include "core/UserIdentity.h"
 #include "exam/core/RunResume.h"
 #include "exam/ui/Show_Alert3.h"
-#include "exam/ui/TestArea.h"
 #include "shell/core/HubCenters.h"
 #include "shell/ui/MainInfo.h"
 #include "shell/ui/PageArea.h"
 #include "shell/ui/StudyLinks.h"
+#include "shell/ui/WindowOpeners.h"
 #include "ui/ClickLabel.h"
 #include "ui/Controls.h"
 #include "ui/ImageButtonHost.h"
@@ -48,24 +48,6 @@ constexpr twips::Place NoticeTextPlace{"NoticeText", 180, 420, 2880, 3240};
 
 const char *const noticeText = "You currently have no exams in this category. Click on the \"Buy Online Now\" Button "
                                "above to purchase more tests.";
-
-TestCenter::WindowOpener &essayPracticeOpener()
-{
-    static TestCenter::WindowOpener opener;
-    return opener;
-}
-
-void openTestArea(QWidget *hub)
-{
-    TestArea window(hub);
-    window.exec();
-}
-
-TestCenter::WindowOpener &testWindowOpener()
-{
-    static TestCenter::WindowOpener opener = openTestArea;
-    return opener;
-}
 
 TestCenter::ReviewStarter &reviewAfterTest()
 {
@@ -123,18 +105,6 @@ TestCenter::TestCenter(MainInfo &hub)
     setObjectName(QStringLiteral("TestCenter"));
     createControls();
     m_run.attachJournal(processJournal());
-}
-
-void TestCenter::setEssayPracticeOpener(WindowOpener opener)
-{
-    essayPracticeOpener() = std::move(opener);
-}
-
-TestCenter::WindowOpener TestCenter::setTestWindowOpener(WindowOpener opener)
-{
-    WindowOpener previous = std::move(testWindowOpener());
-    testWindowOpener() = opener ? std::move(opener) : WindowOpener(openTestArea);
-    return previous;
 }
 
 void TestCenter::setReviewAfterTest(ReviewStarter starter)
@@ -252,6 +222,12 @@ void TestCenter::addToList(CenterList which, const QString &text)
     list(which)->addItem(text);
 }
 
+QString TestCenter::selectedDoneTest() const
+{
+    const QListWidgetItem *current = List2->currentItem();
+    return current ? current->text() : QString();
+}
+
 std::optional<QString> TestCenter::selectedTest() const
 {
     const QList<QListWidgetItem *> selected = List1->selectedItems();
@@ -289,13 +265,12 @@ ResumeChoice TestCenter::askResume(const QString &text)
 
 void TestCenter::openTestWindow()
 {
-    testWindowOpener()(&m_hub);
+    windows::open(windows::Window::TestArea, &m_hub);
 }
 
 void TestCenter::openEssayPractice()
 {
-    if (essayPracticeOpener())
-        essayPracticeOpener()(&m_hub);
+    windows::open(windows::Window::Show_AWA, &m_hub);
 }
 
 void TestCenter::showEndOfTest()

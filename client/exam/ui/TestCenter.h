@@ -33,19 +33,11 @@ public:
     // The finished tests the last Load_Done_Tests listed.
     const QStringList &doneTests() const { return m_run.doneTests(); }
 
+    // The finished test selected in `List2`; "" when none is.
+    QString selectedDoneTest() const;
+
     // A control of the center by its name ("List1", "Start_Test").
     QWidget *control(const QString &name) const { return m_controls.value(name, nullptr); }
-
-    // Opens a window modally over the hub and returns when it has closed.
-    using WindowOpener = std::function<void(QWidget *hub)>;
-
-    // The essay practice window `Show_AWA`: the opener clears the window's
-    // ended flag and shows it on the prepared run record. Until one is set,
-    // the essay Begin prepares the run and opens nothing.
-    static void setEssayPracticeOpener(WindowOpener opener);
-    // The test window; by default `TestArea`. Returns the opener installed
-    // before, so tests can put the default back.
-    static WindowOpener setTestWindowOpener(WindowOpener opener);
 
     // What "Review Test" of the end-of-test window starts once that window has
     // closed: the hub's review-start timer and the review and statistics

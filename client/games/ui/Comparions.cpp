@@ -5,8 +5,8 @@
 #include "core/TestRunState.h"
 #include "core/UserIdentity.h"
 #include "games/ui/GameWindow.h"
-#include "review/ui/Show_Exp_Win.h"
 #include "shell/core/HubCenters.h"
+#include "shell/ui/WindowOpeners.h"
 #include "ui/ClickLabel.h"
 #include "ui/Controls.h"
 #include "ui/ImageButtonHost.h"
@@ -141,10 +141,7 @@ void Comparions::showQuestion(const QString &left, const QString &right, const Q
 
 void Comparions::openExplanation()
 {
-    ExplanationSource() = ComparionsRun::explanationSource();
-    {
-        Show_Exp_Win window(this);
-        window.exec();
-    }
-    ExplanationSource().clear();
+    testRunState().ExplanationSource = ComparionsRun::explanationSource();
+    windows::open(windows::Window::Show_Exp_Win, this);
+    testRunState().ExplanationSource.clear();
 }

@@ -4,8 +4,8 @@
 #include "core/TestRunState.h"
 #include "core/UserIdentity.h"
 #include "review/ui/QuestionListView.h"
-#include "review/ui/ReviewLaunchers.h"
 #include "shell/ui/MainInfo.h"
+#include "shell/ui/WindowOpeners.h"
 
 #include <QTreeWidget>
 
@@ -73,5 +73,5 @@ void Jump::ListView1_DblClick()
     const review::ReviewRun loaded = review::jumpRun(reply.records, m_list);
     run.RunQuestionList = loaded.questionList;
     run.RunReviewAnswers = loaded.answers;
-    ReviewLaunchers::openWindow(ReviewLaunchers::Window::TestWindow, this);
+    windows::open(windows::Window::TestArea, this);
 }

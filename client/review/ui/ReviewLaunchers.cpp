@@ -4,38 +4,16 @@
 #include "core/TestRunState.h"
 #include "core/Texts.h"
 #include "core/UserIdentity.h"
-#include "exam/ui/Show_AWA.h"
-#include "exam/ui/TestArea.h"
-#include "exam/ui/TestCenter.h"
 #include "review/core/ReviewLaunch.h"
 #include "review/core/ReviewRecord.h"
 #include "shell/ui/MainInfo.h"
+#include "shell/ui/WindowOpeners.h"
 #include "ui/ImageButtonHost.h"
 #include "ui/Messages.h"
 
-#include <QListWidget>
 #include <QTimer>
 
 namespace {
-
-void openTestArea(QWidget *hub)
-{
-    TestArea window(hub);
-    window.exec();
-}
-
-void openEssayPractice(QWidget *hub)
-{
-    Show_AWA window(hub);
-    window.exec();
-}
-
-ReviewLaunchers::WindowOpener &opener(ReviewLaunchers::Window window)
-{
-    static ReviewLaunchers::WindowOpener testWindow = openTestArea;
-    static ReviewLaunchers::WindowOpener essayPractice = openEssayPractice;
-    return window == ReviewLaunchers::Window::TestWindow ? testWindow : essayPractice;
-}
 
 constexpr int reviewClockInterval = 100; // ms
 
@@ -48,15 +26,13 @@ void tell(const QString &text)
 
 ReviewLaunchers &ReviewLaunchers::of(MainInfo &hub)
 {
-    TestCenter &center = TestCenter::of(hub);
-    if (auto *existing = center.findChild<ReviewLaunchers *>(QString(), Qt::FindDirectChildrenOnly))
+    if (auto *existing = hub.findChild<ReviewLaunchers *>(QString(), Qt::FindDirectChildrenOnly))
         return *existing;
-    return *new ReviewLaunchers(center, hub);
+    return *new ReviewLaunchers(hub);
 }
 
-ReviewLaunchers::ReviewLaunchers(TestCenter &center, MainInfo &hub)
-    : QObject(&center)
-    , m_center(center)
+ReviewLaunchers::ReviewLaunchers(MainInfo &hub)
+    : QObject(&hub)
     , m_hub(hub)
     , m_request(new ServiceRequest(this))
 {
@@ -66,26 +42,16 @@ ReviewLaunchers::ReviewLaunchers(TestCenter &center, MainInfo &hub)
     Start_Review_Clock->setInterval(reviewClockInterval);
     Start_Review_Clock->setSingleShot(true);
     connect(Start_Review_Clock, &QTimer::timeout, this, [this] { Start_Review_Click(); });
-    connectClick(center.control(QStringLiteral("Start_Review")), this, [this] { Start_Review_Click(); });
-    connectClick(center.control(QStringLiteral("Start_Diag_Review")), this,
-                 [this] { Begin_Review(List2Text(), Window::TestWindow, true); });
-    connectClick(center.control(QStringLiteral("Start_AWA_Review")), this,
-                 [this] { Begin_Review(List2Text(), Window::EssayPractice, true); });
 }
 
-ReviewLaunchers::WindowOpener ReviewLaunchers::setWindowOpener(Window window, WindowOpener replacement)
+void ReviewLaunchers::attach(const TestCenterPage &page)
 {
-    WindowOpener previous = std::move(opener(window));
-    if (replacement)
-        opener(window) = std::move(replacement);
-    else
-        opener(window) = window == Window::TestWindow ? WindowOpener(openTestArea) : WindowOpener(openEssayPractice);
-    return previous;
-}
-
-void ReviewLaunchers::openWindow(Window window, QWidget *over)
-{
-    opener(window)(over);
+    if (m_list2Text)
+        return;
+    m_list2Text = page.List2Text;
+    connectClick(page.Start_Review, this, [this] { Start_Review_Click(); });
+    connectClick(page.Start_Diag_Review, this, [this] { Begin_Review(List2Text(), windows::Window::TestArea, true); });
+    connectClick(page.Start_AWA_Review, this, [this] { Begin_Review(List2Text(), windows::Window::Show_AWA, true); });
 }
 
 void ReviewLaunchers::startReviewClock()
@@ -95,17 +61,15 @@ void ReviewLaunchers::startReviewClock()
 
 void ReviewLaunchers::Start_Review_Click()
 {
-    Begin_Review(List2Text(), Window::TestWindow, true);
+    Begin_Review(List2Text(), windows::Window::TestArea, true);
 }
 
 QString ReviewLaunchers::List2Text() const
 {
-    const auto *list = qobject_cast<const QListWidget *>(m_center.control(QStringLiteral("List2")));
-    const QListWidgetItem *current = list ? list->currentItem() : nullptr;
-    return current ? current->text() : QString();
+    return m_list2Text ? m_list2Text() : QString();
 }
 
-void ReviewLaunchers::Begin_Review(const QString &listText, Window window, bool disableHub)
+void ReviewLaunchers::Begin_Review(const QString &listText, windows::Window window, bool disableHub)
 {
     if (disableHub)
         m_hub.setEnabled(false);
@@ -138,9 +102,9 @@ void ReviewLaunchers::Begin_Review(const QString &listText, Window window, bool 
     const bool loaded = Load_Review_Run();
     run.RunJumpQuestionId.clear();
     if (loaded) {
-        if (window == Window::EssayPractice)
+        if (window == windows::Window::Show_AWA)
             run.EssayPracticeEnded = false;
-        opener(window)(&m_hub);
+        windows::open(window, &m_hub);
     }
     m_hub.setEnabled(true);
 }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "shell/ui/WindowOpeners.h"
+
 #include <QObject>
+
 
 #include <functional>
 
 class MainInfo;
 class ServiceRequest;
-class TestCenter;
 class QTimer;
 
 // The test center's review Begin buttons: `Start_Review` and
@@ -18,23 +20,24 @@ class ReviewLaunchers final : public QObject
 {
     Q_OBJECT
 public:
-    // Which window a review opens.
-    enum class Window { TestWindow, EssayPractice };
-
-    // The launchers of the hub's test center, wired to its buttons on first use.
+    // The launchers of the hub, made on first use.
     static ReviewLaunchers &of(MainInfo &hub);
 
-    // Opens a window modally over the hub and returns when it has closed.
-    // By default `TestArea` and `Show_AWA`; an empty opener puts the default
-    // back. Returns the opener installed before.
-    using WindowOpener = std::function<void(QWidget *hub)>;
-    static WindowOpener setWindowOpener(Window window, WindowOpener opener);
-    // Opens the window with the opener installed now.
-    static void openWindow(Window window, QWidget *over);
+    // What the launchers use of the test center's page: its three review Begin
+    // buttons, and the finished test selected in its list `List2`.
+    struct TestCenterPage {
+        QWidget *Start_Review = nullptr;
+        QWidget *Start_Diag_Review = nullptr;
+        QWidget *Start_AWA_Review = nullptr;
+        std::function<QString()> List2Text;
+    };
+    // Wires the buttons to the launchers; the first page given counts.
+    void attach(const TestCenterPage &page);
 
-    // `Begin_Review` for the finished test named by listText. The test
+    // `Begin_Review` for the finished test named by listText, in the test
+    // window (TestArea) or the essay practice window (Show_AWA). The test
     // center's buttons disable the hub first; the review center's does not.
-    void Begin_Review(const QString &listText, Window window, bool disableHub);
+    void Begin_Review(const QString &listText, windows::Window window, bool disableHub);
 
     // A click on `Start_Review`.
     void Start_Review_Click();
@@ -45,13 +48,13 @@ public:
     void startReviewClock();
 
 private:
-    ReviewLaunchers(TestCenter &center, MainInfo &hub);
+    explicit ReviewLaunchers(MainInfo &hub);
 
     // `Load_Review_Run`: false when the service gave no records to review.
     bool Load_Review_Run();
     QString List2Text() const;
 
-    TestCenter &m_center;
+    std::function<QString()> m_list2Text;
     MainInfo &m_hub;
     ServiceRequest *m_request = nullptr;
     QTimer *Start_Review_Clock = nullptr;

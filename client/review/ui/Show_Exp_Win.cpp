@@ -31,12 +31,6 @@ const QString wrongUser = QStringLiteral("Wrong Username of Password");
 
 } // namespace
 
-QString &ExplanationSource()
-{
-    static QString source;
-    return source;
-}
-
 Show_Exp_Win::Show_Exp_Win(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool)
     , m_request(new ServiceRequest(this))
@@ -49,8 +43,14 @@ Show_Exp_Win::Show_Exp_Win(QWidget *parent)
     const QString replyText = fetchExplanation();
     // The test window's question already carries its explanation; the reply
     // only has to arrive.
-    showExplanation(ExplanationSource().isEmpty() ? currentQuestion().Explanation : replyText);
+    showExplanation(testRunState().ExplanationSource.isEmpty() ? currentQuestion().Explanation : replyText);
     setEnabled(true);
+}
+
+void Show_Exp_Win::openOver(QWidget *over)
+{
+    Show_Exp_Win window(over);
+    window.exec();
 }
 
 Show_Exp_Win::~Show_Exp_Win() = default;
@@ -75,9 +75,9 @@ void Show_Exp_Win::createControls()
 QString Show_Exp_Win::fetchExplanation()
 {
     const TestRunState &run = testRunState();
-    const QString path = ExplanationSource().isEmpty()
+    const QString path = testRunState().ExplanationSource.isEmpty()
                              ? review::explanationPath(run.LastQuestionId, databankText(run.DatabankFlag))
-                             : review::comparisonsExplanationPath(run.LastQuestionId, ExplanationSource());
+                             : review::comparisonsExplanationPath(run.LastQuestionId, testRunState().ExplanationSource);
     // The window asks until the service answers with a text: every signed-out
     // or missing reply is told; replies no reader understands are asked again
     // silently a few times before the student hears of them.

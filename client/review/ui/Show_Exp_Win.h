@@ -10,12 +10,6 @@ class DrawingSurface;
 class PictureSizes;
 } // namespace render
 
-// Who opened the explanation window: "" for the test window, which shows the
-// explanation of the question on screen, or "comparisons" for the
-// comparisons game, which shows the text the service sends. The opener sets
-// it before the window opens and puts "" back when it has closed.
-QString &ExplanationSource();
-
 // The explanation window: the explanation of question `LastQuestionId`, laid
 // out in the question markup on a white canvas that scrolls. Borderless and
 // out of the task bar; dragging its background moves it; its close picture
@@ -25,6 +19,9 @@ class Show_Exp_Win final : public QDialog
     Q_OBJECT
 public:
     explicit Show_Exp_Win(QWidget *parent = nullptr);
+
+    // The window over `over`, modal; returns when it has closed.
+    static void openOver(QWidget *over);
     ~Show_Exp_Win() override;
 
 private:

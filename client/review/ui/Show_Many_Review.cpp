@@ -6,8 +6,8 @@
 #include "core/UserIdentity.h"
 #include "review/core/QuestionLists.h"
 #include "review/ui/QuestionListView.h"
-#include "review/ui/ReviewLaunchers.h"
 #include "shell/ui/MainInfo.h"
+#include "shell/ui/WindowOpeners.h"
 #include "ui/ImageButtonHost.h"
 #include "ui/Messages.h"
 #include "ui/Stage.h"
@@ -130,5 +130,5 @@ void Show_Many_Review::ListView1_DblClick()
     run.RunQuestionList = loaded.questionList;
     run.RunReviewAnswers = loaded.answers;
     run.DatabankFlag = Databank::Bank;
-    ReviewLaunchers::openWindow(ReviewLaunchers::Window::TestWindow, this);
+    windows::open(windows::Window::TestArea, this);
 }

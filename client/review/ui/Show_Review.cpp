@@ -4,7 +4,7 @@
 #include "core/TestRunState.h"
 #include "core/UserIdentity.h"
 #include "review/ui/QuestionListView.h"
-#include "review/ui/ReviewLaunchers.h"
+#include "shell/ui/WindowOpeners.h"
 #include "ui/Controls.h"
 #include "ui/ImageButtonHost.h"
 #include "ui/Messages.h"
@@ -328,5 +328,5 @@ void Show_Review::showChart(int wrong, int correct)
 
 void Show_Review::openTestWindow()
 {
-    ReviewLaunchers::openWindow(ReviewLaunchers::Window::TestWindow, this);
+    windows::open(windows::Window::TestArea, this);
 }

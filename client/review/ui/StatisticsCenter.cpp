@@ -1,10 +1,10 @@
 #include "review/ui/StatisticsCenter.h"
 
 #include "core/TestRunState.h"
-#include "exam/ui/TestCenter.h"
 #include "review/ui/ReviewLaunchers.h"
 #include "review/ui/Show_Progress.h"
 #include "review/ui/Show_Review.h"
+#include "shell/ui/HubExtensions.h"
 #include "shell/ui/MainInfo.h"
 #include "shell/ui/PageArea.h"
 #include "ui/Controls.h"
@@ -110,7 +110,7 @@ void StatisticsCenter::Show_Recview_Win_Click()
 {
     const QListWidgetItem *current = List3->currentItem();
     ReviewLaunchers::of(m_hub).Begin_Review(current ? current->text() : QString(),
-                                            ReviewLaunchers::Window::TestWindow, false);
+                                            windows::Window::TestArea, false);
 }
 
 void StatisticsCenter::setHubEnabled(bool enabled)
@@ -145,9 +145,8 @@ void StatisticsCenter::showHeadText(const QString &text)
 
 QStringList StatisticsCenter::loadDoneTests(const QString &kind)
 {
-    TestCenter &center = TestCenter::of(m_hub);
-    center.Load_Done_Tests(kind);
-    return center.doneTests();
+    const hub::DoneTests *doneTests = hub::doneTests();
+    return doneTests ? (*doneTests)(m_hub, kind) : QStringList();
 }
 
 void StatisticsCenter::fillLists(const QStringList &items)

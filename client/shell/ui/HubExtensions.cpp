@@ -35,6 +35,12 @@ HubLoaded &hubLoadedHook()
     return hook;
 }
 
+DoneTests &doneTestsHook()
+{
+    static DoneTests hook;
+    return hook;
+}
+
 template <typename Map>
 const typename Map::mapped_type *find(const Map &map, typename Map::key_type key)
 {
@@ -82,6 +88,16 @@ void registerHubLoaded(HubLoaded loaded)
 const HubLoaded *hubLoaded()
 {
     return hubLoadedHook() ? &hubLoadedHook() : nullptr;
+}
+
+void registerDoneTests(DoneTests doneTests)
+{
+    doneTestsHook() = std::move(doneTests);
+}
+
+const DoneTests *doneTests()
+{
+    return doneTestsHook() ? &doneTestsHook() : nullptr;
 }
 
 void registerCenterOpened(const QString &key, CenterOpened opened)

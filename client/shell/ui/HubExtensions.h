@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -42,6 +43,12 @@ const WindowOpener *windowOpener(HubWindow window);
 
 void registerHubLoaded(HubLoaded loaded);
 const HubLoaded *hubLoaded();
+
+// The finished tests of a kind ("0", "3", "4", "10") as the test center
+// lists them; the statistics center shows the same list.
+using DoneTests = std::function<QStringList(MainInfo &hub, const QString &kind)>;
+void registerDoneTests(DoneTests doneTests);
+const DoneTests *doneTests();
 
 // key is one of the center keys of shell/core/HubCenters.h; any other key
 // ends the program at once with a message naming it, so a mistyped key is

@@ -9,6 +9,7 @@
 #include "core/UserIdentity.h"
 #include "shell/core/QuestionDial.h"
 #include "shell/ui/PageArea.h"
+#include "shell/ui/WindowOpeners.h"
 #include "support/FakeService.h"
 #include "support/ScriptedUi.h"
 
@@ -40,6 +41,7 @@ private:
     std::unique_ptr<ScriptedUi> m_ui;
     std::unique_ptr<QuestionBankOpenScreen> m_window;
     QList<TestRunState> m_runs;
+    windows::Opener m_previousOpener;
 };
 
 void BankWindowTest::initTestCase()
@@ -63,7 +65,7 @@ void BankWindowTest::init()
     userIdentity() = {42, {}};
     testRunState() = TestRunState{};
     m_runs.clear();
-    QuestionBankOpenScreen::setTestWindowOpener([this](QWidget *) { m_runs << testRunState(); });
+    m_previousOpener = windows::supply(windows::Window::TestArea, [this](QWidget *) { m_runs << testRunState(); });
     m_window = std::make_unique<QuestionBankOpenScreen>(nullptr);
     m_window->show();
     m_window->load();
@@ -72,7 +74,7 @@ void BankWindowTest::init()
 void BankWindowTest::cleanup()
 {
     m_window.reset();
-    QuestionBankOpenScreen::setTestWindowOpener({});
+    windows::supply(windows::Window::TestArea, m_previousOpener);
     m_ui.reset();
     m_service.reset();
 }

@@ -7,9 +7,10 @@
 #include "core/TestRunState.h"
 #include "core/UserIdentity.h"
 #include "exam/core/QuestionRecord.h"
-#include "exam/ui/TestAlerts.h"
 #include "exam/ui/TestArea.h"
 #include "render/surface/DrawingSurface.h"
+#include "shell/ui/TestAlerts.h"
+#include "shell/ui/WindowOpeners.h"
 #include "support/FakeService.h"
 #include "ui/Accessibility.h"
 #include "ui/ImageButtonHost.h"
@@ -374,7 +375,7 @@ void TestAreaWindow::explanationHidesTheButtonsWhileOpen()
     const auto window = openWindow(QStringLiteral("q:1,q:2"));
     const QStringList buttons{"VelImgBoutton1", "VelImgBoutton3", "CmdExp", "CmdHelp", "CmdNext", "CMD_Back"};
     QStringList shownWhileOpen;
-    const TestArea::ExplanationOpener before = TestArea::setExplanationOpener([&](QWidget *) {
+    const windows::Opener before = windows::supply(windows::Window::Show_Exp_Win, [&](QWidget *) {
         for (const QString &name : buttons) {
             if (window->control(name)->isVisible())
                 shownWhileOpen << name;
@@ -382,7 +383,7 @@ void TestAreaWindow::explanationHidesTheButtonsWhileOpen()
     });
     QVERIFY(window->control("CmdExp")->isVisible());
     click(window->control("CmdExp"));
-    TestArea::setExplanationOpener(before);
+    windows::supply(windows::Window::Show_Exp_Win, before);
     QVERIFY2(shownWhileOpen.isEmpty(), qPrintable(shownWhileOpen.join(", ")));
     for (const QString &name : buttons)
         QVERIFY2(window->control(name)->isVisible(), qPrintable(name));

@@ -10,7 +10,6 @@
 #include "exam/core/AnswerJournal.h"
 #include "exam/core/RunResume.h"
 #include "exam/core/TestCatalogue.h"
-#include "exam/ui/TestAlerts.h"
 #include "exam/ui/TestArea.h"
 #include "exam/ui/TestCenter.h"
 #include "shell/core/HubCenters.h"
@@ -18,6 +17,8 @@
 #include "shell/ui/MainInfo.h"
 #include "shell/ui/PageArea.h"
 #include "shell/ui/StudyLinks.h"
+#include "shell/ui/TestAlerts.h"
+#include "shell/ui/WindowOpeners.h"
 #include "support/FakeService.h"
 #include "support/ScriptedUi.h"
 
@@ -114,7 +115,6 @@ private:
     std::unique_ptr<QTemporaryDir> m_journalDir;
     std::unique_ptr<FakeService> m_service;
     std::unique_ptr<ScriptedUi> m_ui;
-    TestCenter::WindowOpener m_realTestWindow;
     QStringList m_testAlerts;
 };
 
@@ -145,15 +145,17 @@ void TestCenterWindow::init()
     testRunState() = TestRunState{};
     BuyPageUrl().clear();
     m_testAlerts.clear();
+    // The test window is the real one unless a test records it; the essay
+    // practice window opens only where a test supplies it.
+    windows::supply(windows::Window::TestArea, TestArea::openOver);
+    windows::supply(windows::Window::Show_AWA, {});
 }
 
 void TestCenterWindow::cleanup()
 {
     // A window a test waited for in vain must not be answered in the next test.
     qDeleteAll(findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly));
-    TestCenter::setEssayPracticeOpener({});
     TestCenter::setReviewAfterTest({});
-    TestCenter::setTestWindowOpener({});
     m_ui.reset();
 }
 
@@ -446,7 +448,7 @@ void TestCenterWindow::endOfTestChoices()
     m_service->script("list_tests_for_user.asp", QByteArray("TESTS:Test B;0"));
     m_service->script("get_done_test.asp", QByteArray("EMPTY"));
     m_service->script("list_test_structure.asp", QByteArray("CONTENT:27@q:305"));
-    TestCenter::setTestWindowOpener([](QWidget *) { testRunState().RunEndRequest = RunEnd::Test; });
+    windows::supply(windows::Window::TestArea, [](QWidget *) { testRunState().RunEndRequest = RunEnd::Test; });
     QStringList reviews;
     TestCenter::setReviewAfterTest([&reviews](MainInfo &) {
         reviews << testRunState().RunTestId + (shownWindow("Show_Alert3") ? " with the window open" : "");
@@ -502,8 +504,8 @@ void TestCenterWindow::beginFailures()
     m_service->script("get_done_test.asp", QByteArray("EMPTY"));
     m_service->script("list_test_structure.asp", {reply});
     int opened = 0;
-    TestCenter::setTestWindowOpener([&opened](QWidget *) { ++opened; });
-    TestCenter::setEssayPracticeOpener([&opened](QWidget *) { ++opened; });
+    windows::supply(windows::Window::TestArea, [&opened](QWidget *) { ++opened; });
+    windows::supply(windows::Window::Show_AWA, [&opened](QWidget *) { ++opened; });
     testRunState().RunTestId = QStringLiteral("before");
     auto hub = openHub();
     openList(*hub, button == QLatin1String("Start_Test") ? 2 : 1);
@@ -533,7 +535,7 @@ void TestCenterWindow::essayBeginOpensThePracticeWindow()
     testRunState().RunReviewFlag = true;
     auto hub = openHub();
     QStringList opened;
-    TestCenter::setEssayPracticeOpener([&opened, &hub](QWidget *parent) {
+    windows::supply(windows::Window::Show_AWA, [&opened, &hub](QWidget *parent) {
         const TestRunState &run = testRunState();
         opened << QStringList{run.RunTestId,
                               run.RunQuestionList,

@@ -8,10 +8,10 @@
 #include "core/TestRunState.h"
 #include "core/UserIdentity.h"
 #include "exam/core/QuestionRecord.h"
-#include "exam/ui/TestAlerts.h"
 #include "exam/ui/TestArea.h"
 #include "render/surface/DrawingSurface.h"
 #include "shell/ui/AccountMessages.h"
+#include "shell/ui/TestAlerts.h"
 #include "support/ServiceProcess.h"
 
 #include "support/ScriptedUi.h"

@@ -14,6 +14,7 @@
 #include "games/ui/Matchup.h"
 #include "games/ui/MemoryGame.h"
 #include "review/ui/Show_Exp_Win.h"
+#include "shell/ui/WindowOpeners.h"
 #include "support/FakeService.h"
 #include "support/ScriptedUi.h"
 #include "support/StudentInput.h"
@@ -70,6 +71,7 @@ void GamesWindowsTest::initTestCase()
     QStandardPaths::setTestModeEnabled(true);
     programFolder::setPath(ORAX_PROGRAM_DIR);
     games::randomSource().holdSeed(11);
+    windows::supply(windows::Window::Show_Exp_Win, Show_Exp_Win::openOver);
 }
 
 void GamesWindowsTest::init()
@@ -138,7 +140,7 @@ void GamesWindowsTest::comparionsExplanation()
         if (!modal || modal == &window || !modal->isVisible())
             return;
         opened = modal->objectName();
-        sourceWhileOpen = ExplanationSource();
+        sourceWhileOpen = testRunState().ExplanationSource;
         modal->close();
     });
     closer.start(10);
@@ -146,7 +148,7 @@ void GamesWindowsTest::comparionsExplanation()
     closer.stop();
     QCOMPARE(opened, QStringLiteral("Show_Exp_Win"));
     QCOMPARE(sourceWhileOpen, QStringLiteral("comparisons"));
-    QCOMPARE(ExplanationSource(), QString());
+    QCOMPARE(testRunState().ExplanationSource, QString());
     QCOMPARE(m_service->requestsFor("get_review_help.asp"),
              QStringList{"get_review_help.asp?question=17&db=comparisons"});
 }

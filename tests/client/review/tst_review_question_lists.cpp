@@ -11,6 +11,7 @@
 #include "review/ui/Show_Many_Review.h"
 #include "shell/ui/HubExtensions.h"
 #include "shell/ui/MainInfo.h"
+#include "shell/ui/WindowOpeners.h"
 #include "support/FakeService.h"
 #include "support/ScriptedUi.h"
 
@@ -104,13 +105,12 @@ void QuestionListsTest::init()
     userIdentity() = {42, {}};
     testRunState() = TestRunState{};
     m_opened.clear();
-    ReviewLaunchers::setWindowOpener(ReviewLaunchers::Window::TestWindow,
-                                     [this](QWidget *) { m_opened << testRunState(); });
+    windows::supply(windows::Window::TestArea, [this](QWidget *) { m_opened << testRunState(); });
 }
 
 void QuestionListsTest::cleanup()
 {
-    ReviewLaunchers::setWindowOpener(ReviewLaunchers::Window::TestWindow, {});
+    windows::supply(windows::Window::TestArea, {});
     m_ui.reset();
 }
 

@@ -4,6 +4,7 @@
 // Begin buttons with their request lines, run record and messages, after
 // which the hub is always usable again; and the progress window's chart,
 // empty states and ways out.
+#include "app/Composition.h"
 #include "core/ProgramFolder.h"
 #include "core/ServiceAddress.h"
 #include "core/TestRunState.h"
@@ -33,7 +34,7 @@
 #include <QtTest>
 
 Q_DECLARE_METATYPE(FakeService::Reply)
-Q_DECLARE_METATYPE(ReviewLaunchers::Window)
+Q_DECLARE_METATYPE(windows::Window)
 
 namespace {
 
@@ -106,20 +107,20 @@ void ReviewWindowsTest::init()
     userIdentity() = {42, {}};
     testRunState() = TestRunState{};
     currentQuestion() = QuestionRecord{};
-    ExplanationSource().clear();
+    testRunState().ExplanationSource.clear();
     m_opened.clear();
     const auto recorder = [this](const QString &name) {
         return [this, name](QWidget *hub) { m_opened << Opened{name, hub->isEnabled(), testRunState()}; };
     };
-    ReviewLaunchers::setWindowOpener(ReviewLaunchers::Window::TestWindow, recorder("TestArea"));
-    ReviewLaunchers::setWindowOpener(ReviewLaunchers::Window::EssayPractice, recorder("Show_AWA"));
+    windows::supply(windows::Window::TestArea, recorder("TestArea"));
+    windows::supply(windows::Window::Show_AWA, recorder("Show_AWA"));
 }
 
 void ReviewWindowsTest::cleanup()
 {
-    ReviewLaunchers::setWindowOpener(ReviewLaunchers::Window::TestWindow, {});
-    ReviewLaunchers::setWindowOpener(ReviewLaunchers::Window::EssayPractice, {});
-    ExplanationSource().clear();
+    windows::supply(windows::Window::TestArea, {});
+    windows::supply(windows::Window::Show_AWA, {});
+    testRunState().ExplanationSource.clear();
     m_ui.reset();
 }
 
@@ -175,7 +176,7 @@ void ReviewWindowsTest::explanationShown()
     QFETCH(QStringList, drawn);
     QFETCH(int, total);
     m_service->script("get_review_help.asp", reply.toUtf8());
-    ExplanationSource() = source;
+    testRunState().ExplanationSource = source;
     testRunState().LastQuestionId = QStringLiteral("305");
     testRunState().DatabankFlag = databank == QLatin1String("1") ? Databank::Bank : Databank::Test;
     currentQuestion().Explanation = QStringLiteral("Halve\r\nboth @$");
@@ -198,7 +199,7 @@ void ReviewWindowsTest::explanationKeepsAskingUntilText()
     m_service->script("get_review_help.asp",
                       {FakeService::answer("USERBAD"), FakeService::answer("", 500), FakeService::answer("EMPTY"),
                        FakeService::answer("RESULT:done")});
-    ExplanationSource() = QStringLiteral("comparisons");
+    testRunState().ExplanationSource = QStringLiteral("comparisons");
     Show_Exp_Win window;
     QCOMPARE(m_service->requestsFor("get_review_help.asp").size(), 4);
     // An unknown reply is asked again without a word; the others are told.
@@ -264,7 +265,7 @@ void ReviewWindowsTest::beginReviewOpensTheWindow()
     testRunState().RunJumpQuestionNumber = QStringLiteral("4");
     testRunState().EssayPracticeEnded = true;
     auto hub = openHub();
-    ReviewLaunchers::of(*hub);
+    composition::reviewLaunchers(*hub);
     TestCenter &center = TestCenter::of(*hub);
     List2(*hub)->addItems({"Practice Test 1 - 2026-03-01", "Practice Test 2 - 2026-03-02"});
     List2(*hub)->setCurrentRow(1);
@@ -319,8 +320,8 @@ void ReviewWindowsTest::beginReviewFailures()
     m_service->script("get_done_test_num.asp", {numberReply});
     m_service->script("get_review_info.asp", {reviewReply});
     auto hub = openHub();
-    ReviewLaunchers &launchers = ReviewLaunchers::of(*hub);
-    launchers.Begin_Review(QStringLiteral("Practice Test 1"), ReviewLaunchers::Window::TestWindow, true);
+    ReviewLaunchers &launchers = composition::reviewLaunchers(*hub);
+    launchers.Begin_Review(QStringLiteral("Practice Test 1"), windows::Window::TestArea, true);
 
     QCOMPARE(m_service->requests().size(), requests);
     QCOMPARE(m_ui->texts(), QStringList{message});
@@ -333,7 +334,7 @@ void ReviewWindowsTest::beginReviewFailures()
 void ReviewWindowsTest::beginWithNothingSelectedSendsNothing()
 {
     auto hub = openHub();
-    ReviewLaunchers &launchers = ReviewLaunchers::of(*hub);
+    ReviewLaunchers &launchers = composition::reviewLaunchers(*hub);
     List2(*hub)->addItems({"Practice Test 1"});
     launchers.Start_Review_Click();
     QVERIFY(m_service->requests().isEmpty());

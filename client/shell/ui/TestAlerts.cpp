@@ -1,8 +1,8 @@
-#include "exam/ui/TestAlerts.h"
+#include "shell/ui/TestAlerts.h"
 
+#include "core/BreakCountdown.h"
 #include "core/ProgramTimer.h"
 #include "core/TestRunState.h"
-#include "exam/core/SectionClock.h"
 #include "shell/ui/StudyLinks.h"
 #include "ui/Controls.h"
 #include "ui/ImageButtonHost.h"
