@@ -1,13 +1,16 @@
 #pragma once
 
+#include "storage/log_sync.h"
 #include "storage/postgres_pipeline.h"
 #include "storage/storage_url.h"
+// What callers do on the connections handed out here: run statements, and
+// write in transactions.
+#include "storage/statements.h"
+#include "storage/transaction.h"
 
 #include <QMutex>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QStringList>
-#include <QVariantList>
 
 #include <semaphore.h>
 
@@ -19,47 +22,6 @@
 #include <optional>
 #include <thread>
 #include <vector>
-
-// Makes SQLite commits durable in groups. Commits run with synchronous=NORMAL,
-// which writes them to the write-ahead log without syncing it; before a reply
-// that acknowledges a change leaves, its thread waits here until the log has
-// been synced past its commit. One waiting thread syncs the log for every
-// commit made so far while the others wait, so commits that arrive together
-// share one fdatasync instead of paying for one each.
-class LogSync final {
-public:
-    explicit LogSync(QString logFile);
-    // Counts a commit that has just finished and returns its number.
-    uint64_t committed();
-    // Returns once commit `commit` and every one before it is on disk; false
-    // when the log cannot be synced.
-    bool waitDurable(uint64_t commit);
-    // The same for every commit that finished before the call.
-    bool waitDurable() { return waitDurable(committed()); }
-    // Returns once a sync that covers commit `commit` has begun (or the log
-    // is lost). A writer that waits for this before its next commit makes
-    // one commit per sync: what arrives while a sync runs goes into one
-    // transaction instead of many small ones that the next sync covers anyway.
-    void waitSyncBegun(uint64_t commit);
-
-private:
-    enum class Synced { Yes, NotNow, Lost };
-    Synced syncLog();
-
-    QString m_logFile;
-    std::mutex m_lock;
-    std::condition_variable m_synced;
-    std::condition_variable m_begun;
-    uint64_t m_commits = 0;
-    uint64_t m_durable = 0;
-    // Commits up to here are covered by a sync that has begun.
-    uint64_t m_syncBegunThrough = 0;
-    // Commits up to here were in a round that could not sync (the log could
-    // not be opened); their waiters fail, later ones try again.
-    uint64_t m_notSyncedThrough = 0;
-    bool m_syncing = false;
-    bool m_broken = false;
-};
 
 struct ThreadConnection;
 
@@ -108,6 +70,32 @@ public:
     bool write(int student, const Statement &opening, const OpenedChange &change);
 
 private:
+    QSqlDatabase openConnection(const QString &name);
+    // This thread's open connection, opened on first use; null when it cannot be opened.
+    ThreadConnection *threadConnection();
+
+    StorageUrl m_url;
+    // Never reused, so a connection kept for a Database that has gone is never taken for a new one's.
+    quint64 m_serial;
+    QString m_namePrefix;
+    QMutex m_namesLock;
+    QStringList m_names;
+    std::optional<LogSync> m_logSync;
+
+    // SQLite: copies the log back into the database file in the background,
+    // so no committing writer stalls for it (checkpoints.cpp).
+    void startCheckpoints();
+    void stopCheckpoints();
+    void runCheckpoints();
+    // Sets when a committing connection copies the log back itself.
+    static bool setAutoCheckpoint(const QSqlDatabase &db);
+    std::thread m_checkpointer;
+    std::mutex m_checkpointLock;
+    std::condition_variable m_checkpointWake;
+    bool m_closing = false;
+
+    // The write groups (write_groups.cpp).
+    //
     // A change handed to the writer. Once taken from the queue it belongs to
     // whoever took it, who fills in the outcome and then wakes its thread.
     struct PendingWrite {
@@ -146,27 +134,9 @@ private:
     bool queueWrite(PendingWrite &mine);
     // A writer thread: runs the queued changes in groups until closing.
     void runWriter();
-
-    QSqlDatabase openConnection(const QString &name);
-    // This thread's open connection, opened on first use; null when it cannot be opened.
-    ThreadConnection *threadConnection();
-
-    StorageUrl m_url;
-    // Never reused, so a connection kept for a Database that has gone is never taken for a new one's.
-    quint64 m_serial;
-    QString m_namePrefix;
-    QMutex m_namesLock;
-    QStringList m_names;
-    std::optional<LogSync> m_logSync;
-
-    // SQLite: copies the log back into the database file in the background,
-    // so no committing writer stalls for it (see runCheckpoints).
-    void runCheckpoints();
-    std::thread m_checkpointer;
-    std::mutex m_checkpointLock;
-    std::condition_variable m_checkpointWake;
-    bool m_closing = false;
-
+    void startWriters();
+    // Lets the writers finish what is queued, then ends them.
+    void stopWriters();
     std::mutex m_writesLock;
     std::deque<PendingWrite *> m_writes;
     std::condition_variable m_writerWake;
@@ -183,58 +153,3 @@ void configurePostgres(QSqlDatabase &db, const QString &location);
 // Whether the connection is to a PostgreSQL server, where every statement
 // is a round trip, unlike SQLite's calls within the process.
 bool onPostgres(const QSqlDatabase &db);
-
-// Prepares, binds every value as a parameter and runs one statement.
-// Failures are logged with the statement but never with the values.
-// Inside a StatementScope the prepared statement is kept for the next run of
-// the same SQL on the same connection.
-std::optional<QSqlQuery> runSql(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
-
-// While one is open on a thread, the statements runSql prepares there are kept
-// and prepared only once per connection; when it closes, the statements run
-// within it are finished, so none goes on holding a read. A query must not be
-// read on across the start of a write transaction, which finishes them all.
-// Scopes nest: an inner one finishes only what ran inside it.
-class StatementScope final {
-public:
-    StatementScope();
-    ~StatementScope();
-    StatementScope(const StatementScope &) = delete;
-    StatementScope &operator=(const StatementScope &) = delete;
-};
-
-// A write transaction: takes the write lock when it begins (waiting up to the
-// busy time-out for another writer), and rolls back unless commit() succeeded.
-class Transaction final {
-public:
-    explicit Transaction(QSqlDatabase db);
-    // For changes to the rows of these students only. On PostgreSQL such
-    // transactions share the write lock with one another, and each takes the
-    // students' own locks (in order, so two never wait for each other); on
-    // SQLite this is the plain write transaction.
-    Transaction(QSqlDatabase db, std::vector<int> students);
-    // The same, with `along` sent to PostgreSQL in one pipeline with the
-    // BEGIN and the locks; once begun, sentAlong() holds what each returned
-    // (see runPipelined). On SQLite nothing is sent along.
-    Transaction(QSqlDatabase db, std::vector<int> students, const std::vector<const Statement *> &along);
-    ~Transaction();
-    Transaction(const Transaction &) = delete;
-    Transaction &operator=(const Transaction &) = delete;
-
-    bool begun() const { return m_begun; }
-    const std::vector<std::optional<Rows>> &sentAlong() const { return m_sentAlong; }
-    bool commit();
-
-private:
-    // Finishes the connection's kept statements; on SQLite also takes the
-    // writer lock and begins (true), which is all either constructor does there.
-    bool beginOnSqlite();
-
-    QSqlDatabase m_db;
-    // SQLite: this process's writers to the file queue here rather than in
-    // SQLite's busy handler, which sleeps in steps of up to 100 ms.
-    std::unique_lock<std::mutex> m_writer;
-    bool m_begun = false;
-    bool m_done = false;
-    std::vector<std::optional<Rows>> m_sentAlong;
-};
