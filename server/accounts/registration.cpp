@@ -1,7 +1,7 @@
 #include "accounts/registration.h"
 
 #include "accounts/credentials.h"
-#include "accounts/user_names.h"
+#include "rules/user_names.h"
 #include "storage/storage.h"
 
 Outcome<AccountCreation> registerAccount(Storage &storage, const WorkTurns::Turn &turn, const QString &typedName,

@@ -1,6 +1,6 @@
 #include "storage/accounts_store.h"
 
-#include "accounts/user_names.h"
+#include "rules/user_names.h"
 
 #include "storage/allowances_store.h"
 #include "storage/database.h"

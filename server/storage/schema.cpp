@@ -186,7 +186,7 @@ const std::vector<Migration> &migrations()
         {8,
          {
              // Names are compared by a key that ignores case and Unicode spelling
-             // (accounts/user_names.h). SQL cannot compute it, so the service
+             // (rules/user_names.h). SQL cannot compute it, so the service
              // fills it in for the accounts stored before (AccountsStore::keyOldNames).
              "ALTER TABLE users ADD COLUMN name_key TEXT",
              "CREATE UNIQUE INDEX users_by_name_key ON users (name_key)",

@@ -1,5 +1,11 @@
 #pragma once
 
+// The user-name rules: which typed names may become an account's, and the
+// key names are compared by. Registration refuses names by them, sign-in
+// and the accounts store find accounts by the key; they live in rules/,
+// which includes nothing of the service, so that storage/ and accounts/
+// can both use them without one folder reaching into the other.
+
 #include <QString>
 
 #include <optional>

@@ -1,4 +1,6 @@
-#include "accounts/user_names.h"
+// Applying the user-name rules (why they sit in rules/: see user_names.h).
+
+#include "rules/user_names.h"
 
 #include <QList>
 
