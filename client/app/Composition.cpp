@@ -59,7 +59,7 @@ void plugIntoHub()
     hub::registerMenuHandler(hub::MenuArray::Info4,
                              [](MainInfo &hub, int index) { MemoryCardViewer::of(hub).Info4_Click(index); });
     // Opening the center starts the cards again from the first one.
-    hub::registerCenterOpened(hub::MemoryCards, [](MainInfo &) { CardNumber() = 0; });
+    hub::registerCenterOpened(hub::Center::MemoryCards, [](MainInfo &) { CardNumber() = 0; });
     hub::registerWindowOpener(hub::HubWindow::Show_Many_Review, Show_Many_Review::open);
     hub::registerWindowOpener(hub::HubWindow::Jump,
                               [](MainInfo &hub) { Jump::open(review::JumpList::Questions, hub); });

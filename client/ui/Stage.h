@@ -15,15 +15,6 @@ namespace stage {
 inline constexpr int widthTwips = 15360;
 inline constexpr int heightTwips = 11520;
 
-// A button that opens a center: its place, the key of its pictures, its
-// caption and the center key.
-struct CenterButton {
-    twips::Place place;
-    const char *pictures;
-    const char *caption;
-    const char *center;
-};
-
 // Maximises the window; without a window manager that is only a wish, so the
 // window also takes the whole screen itself.
 void fillScreen(QWidget *window);

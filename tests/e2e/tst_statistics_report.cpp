@@ -150,8 +150,8 @@ void StatisticsReportTest::reportOfATakenDiagnosticTest()
     const QString takenTestId = testRunState().RunTestId;
 
     ScriptedUi ui;
-    hub::RequestedCenter() = hub::Statistics;
-    hub::CurrentCenter() = hub::Statistics;
+    hub::RequestedCenter() = hub::Center::Statistics;
+    hub::CurrentCenter() = hub::Center::Statistics;
     MainInfo hub;
     hub.show();
     StatisticsCenter &center = StatisticsCenter::of(hub);

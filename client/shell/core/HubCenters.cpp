@@ -32,50 +32,53 @@ QList<int> range(int first, int last)
 
 } // namespace
 
-QStringList centerKeys()
+QList<Center> centerKeys()
 {
-    return {Info, University, TestCenter, Statistics, MemoryCards, GamesCenter, HelpCenter};
+    return {Center::Info,        Center::University,  Center::TestCenter, Center::Statistics,
+            Center::MemoryCards, Center::GamesCenter, Center::HelpCenter};
 }
 
-QString &RequestedCenter()
+std::optional<Center> &RequestedCenter()
 {
-    static QString key;
-    return key;
+    static std::optional<Center> center;
+    return center;
 }
 
-QString &CurrentCenter()
+std::optional<Center> &CurrentCenter()
 {
-    static QString key;
-    return key;
+    static std::optional<Center> center;
+    return center;
 }
 
-std::optional<CenterPage> centerPage(const QString &key)
+CenterPage centerPage(Center center)
 {
-    if (key == Info)
+    switch (center) {
+    case Center::Info:
         return CenterPage{true, {}, QStringLiteral("img/info1.gif"), QStringLiteral("img/info2.gif"), {}, false};
-    if (key == HelpCenter)
+    case Center::HelpCenter:
         return CenterPage{true, {}, QStringLiteral("img/help1.gif"), QStringLiteral("img/help2.gif"), {}, false};
-    if (key == TestCenter)
+    case Center::TestCenter:
         return picturePage(QStringLiteral("test"),
                            QStringLiteral("Welcome to the Brightvale test center.\nChoose from the buttons on the "
                                           "left to choose the type of test you want to take."));
-    if (key == Statistics)
+    case Center::Statistics:
         return picturePage(QStringLiteral("review"),
                            QStringLiteral("Choose one of the buttons on the left to both review answers and "
                                           "explanations, or watch a full statistic report of a previously taken test."));
-    if (key == MemoryCards)
+    case Center::MemoryCards:
         return picturePage(QStringLiteral("memory"), memoryCardText);
-    if (key == GamesCenter)
+    case Center::GamesCenter:
         return picturePage(QStringLiteral("games"),
                            QStringLiteral("Choose one of the three fun educational games from the left menu to "
                                           "prepare for the ORAX while playing games."));
-    if (key == University)
+    case Center::University:
         return CenterPage{false, QStringLiteral("img/gauges2.jpg"), QStringLiteral("img/university1.gif"),
                           QStringLiteral("img/university2.gif"),
                           QStringLiteral("Press the button to the left to practice hundreds of subject-specific "
                                          "questions."),
                           true};
-    return std::nullopt;
+    }
+    return {};
 }
 
 QList<Menu> menuArrays()
@@ -87,27 +90,32 @@ QList<Menu> menuArrays()
             {QStringLiteral("Info7"), range(0, 1)}};
 }
 
-std::optional<Menu> menuToHide(const QString &key)
+std::optional<Menu> menuToHide(Center center)
 {
     const QList<Menu> arrays = menuArrays();
-    if (key == TestCenter)
+    switch (center) {
+    case Center::TestCenter:
         return arrays[0];
-    if (key == Statistics)
+    case Center::Statistics:
         return arrays[1];
-    if (key == MemoryCards)
+    case Center::MemoryCards:
         return arrays[2];
-    if (key == GamesCenter)
+    case Center::GamesCenter:
         return arrays[3];
-    if (key == University)
+    case Center::University:
         return arrays[4];
+    case Center::Info:
+    case Center::HelpCenter:
+        break;
+    }
     return std::nullopt;
 }
 
-std::optional<Menu> menuToShow(const QString &key)
+std::optional<Menu> menuToShow(Center center)
 {
-    std::optional<Menu> menu = menuToHide(key);
+    std::optional<Menu> menu = menuToHide(center);
     // The test center's last button is never shown.
-    if (menu && key == TestCenter)
+    if (menu && center == Center::TestCenter)
         menu->elements.removeLast();
     return menu;
 }
@@ -119,16 +127,16 @@ QStringList closeButtonNames()
             QStringLiteral("Close_Help")};
 }
 
-int closeButtonNumber(const QString &key)
+int closeButtonNumber(Center center)
 {
-    return int(centerKeys().indexOf(key)) + 1;
+    return int(centerKeys().indexOf(center)) + 1;
 }
 
-QString browserPageItem(const QString &key)
+QString browserPageItem(Center center)
 {
-    if (key == Info)
+    if (center == Center::Info)
         return QStringLiteral("info1");
-    if (key == HelpCenter)
+    if (center == Center::HelpCenter)
         return QStringLiteral("help1");
     return {};
 }

@@ -10,20 +10,16 @@
 // shows and which close button is its own. Plain data and rules, no widgets.
 namespace hub {
 
-inline const QString Info = QStringLiteral("Info");
-inline const QString University = QStringLiteral("University");
-inline const QString TestCenter = QStringLiteral("TestCenter");
-inline const QString Statistics = QStringLiteral("Statistics");
-inline const QString MemoryCards = QStringLiteral("MemoryCards");
-inline const QString GamesCenter = QStringLiteral("GamesCenter");
-inline const QString HelpCenter = QStringLiteral("HelpCenter");
+// University is the question bank.
+enum class Center { Info, University, TestCenter, Statistics, MemoryCards, GamesCenter, HelpCenter };
 
-// The center keys in tab order, left to right.
-QStringList centerKeys();
+// The centers in tab order, left to right.
+QList<Center> centerKeys();
 
-// The center being opened, and the one whose menu is showing.
-QString &RequestedCenter();
-QString &CurrentCenter();
+// The center being opened, and the one whose menu is showing; nothing before
+// the first center is opened.
+std::optional<Center> &RequestedCenter();
+std::optional<Center> &CurrentCenter();
 
 struct CenterPage {
     bool browserPage = false;   // the page area is hidden so the browser view is seen
@@ -34,8 +30,8 @@ struct CenterPage {
     bool studyGuide = false;    // also shows the study-guide picture and the allowance dial
 };
 
-// What Show_Center_Page paints for a key; nothing beyond the reset for other keys.
-std::optional<CenterPage> centerPage(const QString &key);
+// What Show_Center_Page paints for a center.
+CenterPage centerPage(Center center);
 
 // A center's menu: an array of buttons and the elements of it that are shown.
 struct Menu {
@@ -47,17 +43,19 @@ struct Menu {
 QList<Menu> menuArrays();
 
 // The elements a center hides when it is left (the whole array, or for
-// "Statistics" elements 1 and 2), and those it shows when it is opened.
-std::optional<Menu> menuToHide(const QString &key);
-std::optional<Menu> menuToShow(const QString &key);
+// Statistics elements 1 and 2), and those it shows when it is opened;
+// nothing for Info and HelpCenter, which have no menu.
+std::optional<Menu> menuToHide(Center center);
+std::optional<Menu> menuToShow(Center center);
 
-// The close buttons in their numbering, 1 "Info" .. 7 "HelpCenter".
+// The close buttons in their numbering, 1 Info .. 7 HelpCenter.
 QStringList closeButtonNames();
-// The number of a center's close button, or 0 for a key that is none of the seven.
-int closeButtonNumber(const QString &key);
+// The number of a center's close button, 1 .. 7.
+int closeButtonNumber(Center center);
 
-// The test page address of the browser centers ("Info", "HelpCenter").
-QString browserPageItem(const QString &key);
+// The test page address of the browser centers (Info, HelpCenter); empty for
+// the others.
+QString browserPageItem(Center center);
 
 // An array element's object name: "Info2(0)".
 QString elementName(const QString &array, int index);

@@ -1,9 +1,6 @@
 #include "shell/ui/HubExtensions.h"
 
-#include "shell/core/HubCenters.h"
-
 #include <QHash>
-#include <QtGlobal>
 
 #include <map>
 
@@ -23,9 +20,9 @@ std::map<HubWindow, WindowOpener> &windowOpeners()
     return openers;
 }
 
-QHash<QString, CenterOpened> &centerOpenedHooks()
+std::map<Center, CenterOpened> &centerOpenedHooks()
 {
-    static QHash<QString, CenterOpened> hooks;
+    static std::map<Center, CenterOpened> hooks;
     return hooks;
 }
 
@@ -100,17 +97,14 @@ const DoneTests *doneTests()
     return doneTestsHook() ? &doneTestsHook() : nullptr;
 }
 
-void registerCenterOpened(const QString &key, CenterOpened opened)
+void registerCenterOpened(Center center, CenterOpened opened)
 {
-    if (!centerKeys().contains(key))
-        qFatal("hub: no center has the key \"%s\"", qPrintable(key));
-    centerOpenedHooks().insert(key, std::move(opened));
+    centerOpenedHooks()[center] = std::move(opened);
 }
 
-const CenterOpened *centerOpened(const QString &key)
+const CenterOpened *centerOpened(Center center)
 {
-    const auto it = centerOpenedHooks().constFind(key);
-    return it == centerOpenedHooks().constEnd() ? nullptr : &it.value();
+    return find(centerOpenedHooks(), center);
 }
 
 } // namespace hub

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/core/HubCenters.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -50,10 +52,7 @@ using DoneTests = std::function<QStringList(MainInfo &hub, const QString &kind)>
 void registerDoneTests(DoneTests doneTests);
 const DoneTests *doneTests();
 
-// key is one of the center keys of shell/core/HubCenters.h; any other key
-// ends the program at once with a message naming it, so a mistyped key is
-// found the first time the program starts.
-void registerCenterOpened(const QString &key, CenterOpened opened);
-const CenterOpened *centerOpened(const QString &key);
+void registerCenterOpened(Center center, CenterOpened opened);
+const CenterOpened *centerOpened(Center center);
 
 } // namespace hub

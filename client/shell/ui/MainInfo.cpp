@@ -12,6 +12,7 @@
 #include "protocol/ReplyWords.h"
 #include "shell/core/HubCenters.h"
 #include "shell/core/QuestionDial.h"
+#include "shell/ui/CenterButton.h"
 #include "shell/ui/Form_FeedBack.h"
 #include "shell/ui/HubExtensions.h"
 #include "shell/ui/Leaving.h"
@@ -38,15 +39,17 @@
 
 namespace {
 
+using hub::Center;
+
 // The tabs, left to right, with the center each opens.
-constexpr stage::CenterButton tabs[] = {
-    {{"VelImgBoutton1", 240, 1080, 1800, 420}, "tab_info", "Info", "Info"},
-    {{"VelImgBoutton8", 2100, 1080, 1800, 420}, "tab_university", "Question Bank", "University"},
-    {{"VelImgBoutton2", 3960, 1080, 1800, 420}, "tab_test", "Test Center", "TestCenter"},
-    {{"VelImgBoutton3", 5820, 1080, 1800, 420}, "tab_stats", "Statistics", "Statistics"},
-    {{"VelImgBoutton5", 7680, 1080, 1800, 420}, "tab_memory", "Memory Cards", "MemoryCards"},
-    {{"VelImgBoutton6", 9540, 1080, 1800, 420}, "tab_games", "Games", "GamesCenter"},
-    {{"VelImgBoutton7", 11400, 1080, 1800, 420}, "tab_help", "Help", "HelpCenter"},
+constexpr hub::CenterButton tabs[] = {
+    {{"VelImgBoutton1", 240, 1080, 1800, 420}, "tab_info", "Info", Center::Info},
+    {{"VelImgBoutton8", 2100, 1080, 1800, 420}, "tab_university", "Question Bank", Center::University},
+    {{"VelImgBoutton2", 3960, 1080, 1800, 420}, "tab_test", "Test Center", Center::TestCenter},
+    {{"VelImgBoutton3", 5820, 1080, 1800, 420}, "tab_stats", "Statistics", Center::Statistics},
+    {{"VelImgBoutton5", 7680, 1080, 1800, 420}, "tab_memory", "Memory Cards", Center::MemoryCards},
+    {{"VelImgBoutton6", 9540, 1080, 1800, 420}, "tab_games", "Games", Center::GamesCenter},
+    {{"VelImgBoutton7", 11400, 1080, 1800, 420}, "tab_help", "Help", Center::HelpCenter},
 };
 
 constexpr twips::Place closePlace{"", 13350, 1530, 383, 383};
@@ -165,10 +168,10 @@ void MainInfo::createControls()
 
 void MainInfo::createTabsAndCloseButtons()
 {
-    for (const stage::CenterButton &tab : tabs) {
+    for (const hub::CenterButton &tab : tabs) {
         QWidget *button = createKeyedImageButton(m_stage, tab.place, QString::fromLatin1(tab.pictures), tab.caption);
         register_(button);
-        const QString center = QString::fromLatin1(tab.center);
+        const Center center = tab.center;
         connectClick(button, this, [this, center] { clickTab(center); });
     }
     const QStringList names = hub::closeButtonNames();
@@ -349,7 +352,7 @@ void MainInfo::resizeEvent(QResizeEvent *event)
     stage::centre(m_stage, size());
 }
 
-void MainInfo::Show_Center_Page(const QString &key)
+void MainInfo::Show_Center_Page(std::optional<Center> center)
 {
     studyguide->hide();
     Main_Pic->show();
@@ -359,18 +362,18 @@ void MainInfo::Show_Center_Page(const QString &key)
     MC_Timer->setEnabled(false);
     Main_Pic->clearRunTimeElements();
 
-    const std::optional<hub::CenterPage> page = hub::centerPage(key);
-    if (!page)
+    if (!center)
         return;
-    showPicture(Headers_Img, programFolder::file(page->header), {});
-    showPicture(Title_Img, programFolder::file(page->title), {});
-    if (page->browserPage) {
+    const hub::CenterPage page = hub::centerPage(*center);
+    showPicture(Headers_Img, programFolder::file(page.header), {});
+    showPicture(Title_Img, programFolder::file(page.title), {});
+    if (page.browserPage) {
         Main_Pic->hide();
         return;
     }
-    Main_Pic->showPagePicture(programFolder::file(page->pagePicture));
-    showPageText(page->text);
-    if (page->studyGuide) {
+    Main_Pic->showPagePicture(programFolder::file(page.pagePicture));
+    showPageText(page.text);
+    if (page.studyGuide) {
         studyguide->show();
         Show_Questions_Left();
     }
@@ -398,21 +401,22 @@ bool MainInfo::placePageControl(QWidget *control)
     return true;
 }
 
-void MainInfo::Switch_Center(const QString &key)
+void MainInfo::Switch_Center(std::optional<Center> center)
 {
     m_controls.value(QStringLiteral("Frame2_3"))->hide();
     m_controls.value(QStringLiteral("Buy_Banner"))->hide();
-    if (const std::optional<hub::Menu> current = hub::menuToHide(hub::CurrentCenter())) {
+    const std::optional<Center> shown = hub::CurrentCenter();
+    if (const std::optional<hub::Menu> current = shown ? hub::menuToHide(*shown) : std::nullopt) {
         for (int index : current->elements)
             m_controls.value(hub::elementName(current->array, index))->hide();
     }
-    if (const std::optional<hub::Menu> next = hub::menuToShow(key)) {
+    if (!center)
+        return;
+    if (const std::optional<hub::Menu> next = hub::menuToShow(*center)) {
         for (int index : next->elements)
             m_controls.value(hub::elementName(next->array, index))->show();
     }
-    const int number = hub::closeButtonNumber(key);
-    if (number == 0)
-        return;
+    const int number = hub::closeButtonNumber(*center);
     QWidget *close = m_controls.value(hub::closeButtonNames().at(number - 1));
     close->move(twips::toPixels(closePlace.left), twips::toPixels(closePlace.top));
     Show_Close_Button(number);
@@ -474,32 +478,31 @@ void MainInfo::navigateBrowser(const QString &address)
     web::navigate(WebBrowser1, address);
 }
 
-void MainInfo::clickTab(const QString &key)
+void MainInfo::clickTab(Center center)
 {
-    hub::RequestedCenter() = key;
-    const std::optional<hub::CenterPage> page = hub::centerPage(key);
-    if (page && page->browserPage) {
-        Show_Center_Page(key);
-        Switch_Center(key);
-        hub::CurrentCenter() = key;
+    hub::RequestedCenter() = center;
+    if (hub::centerPage(center).browserPage) {
+        Show_Center_Page(center);
+        Switch_Center(center);
+        hub::CurrentCenter() = center;
         WebBrowser1->show();
-        navigateBrowser(contentPageAddress(hub::browserPageItem(key)));
+        navigateBrowser(contentPageAddress(hub::browserPageItem(center)));
         return;
     }
     setEnabled(false);
-    if (key == hub::University)
+    if (center == Center::University)
         showLoader();
-    if (key == hub::TestCenter)
+    if (center == Center::TestCenter)
         m_controls.value(QStringLiteral("Frame1"))->hide();
-    Show_Center_Page(key);
-    Switch_Center(key);
-    hub::CurrentCenter() = key;
-    if (key == hub::University)
+    Show_Center_Page(center);
+    Switch_Center(center);
+    hub::CurrentCenter() = center;
+    if (center == Center::University)
         Show_Questions_Left();
-    if (const hub::CenterOpened *opened = hub::centerOpened(key))
+    if (const hub::CenterOpened *opened = hub::centerOpened(center))
         (*opened)(*this);
     setEnabled(true);
-    if (key == hub::University)
+    if (center == Center::University)
         hideLoader();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/core/HubCenters.h"
 #include "shell/ui/HubExtensions.h"
 
 #include <QDialog>
@@ -24,11 +25,13 @@ class MainInfo final : public QDialog
 public:
     explicit MainInfo(QWidget *parent = nullptr);
 
-    // Resets the page area and paints the center's page.
-    void Show_Center_Page(const QString &key);
-    // Hides the current center's menu, shows the new one and its close button.
-    void Switch_Center(const QString &key);
-    // Shows only close button number (1 "Info" .. 7 "HelpCenter").
+    // Resets the page area and paints the center's page; with no center
+    // (none requested yet) only the reset.
+    void Show_Center_Page(std::optional<hub::Center> center);
+    // Hides the current center's menu, shows the new one and its close button;
+    // with no center only the hiding.
+    void Switch_Center(std::optional<hub::Center> center);
+    // Shows only close button number (1 Info .. 7 HelpCenter).
     void Show_Close_Button(int number);
     // Requests the question allowance and draws the dial's needle and label.
     void Show_Questions_Left();
@@ -55,7 +58,7 @@ public:
     void showPageText(const QString &text);
 
     // A click on the tab of a center, as the tab row does it.
-    void clickTab(const QString &key);
+    void clickTab(hub::Center center);
 
 public slots:
     // There is no way back from the hub: only the leave question ends it.

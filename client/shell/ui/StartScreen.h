@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/core/HubCenters.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -18,7 +20,7 @@ public:
     ~StartScreen() override;
 
     // A click on the button of a center: opens the hub on it.
-    void openCenter(const QString &key);
+    void openCenter(hub::Center center);
 
 public slots:
     // Escape and the window manager's close do nothing: the only way out of

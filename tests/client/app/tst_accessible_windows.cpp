@@ -81,22 +81,22 @@ void AccessibleWindows::initTestCase()
 void AccessibleWindows::everyTabStopHasAName_data()
 {
     QTest::addColumn<WindowMaker>("make");
-    const auto hubOn = [](const char *center) {
-        hub::RequestedCenter() = QLatin1String(center);
-        hub::CurrentCenter() = QLatin1String(center);
+    const auto hubOn = [](hub::Center center) {
+        hub::RequestedCenter() = center;
+        hub::CurrentCenter() = center;
         return std::make_unique<MainInfo>();
     };
     QTest::newRow("start-up") << WindowMaker([] { return std::make_unique<Progress_Load>([] {}); });
     QTest::newRow("registration") << WindowMaker([] { return std::make_unique<Pass_Request>(); });
     QTest::newRow("start screen") << WindowMaker([] { return std::make_unique<StartScreen>(); });
-    QTest::newRow("hub") << WindowMaker([hubOn] { return hubOn("TestCenter"); });
+    QTest::newRow("hub") << WindowMaker([hubOn] { return hubOn(hub::Center::TestCenter); });
     QTest::newRow("hub with memory cards") << WindowMaker([hubOn] {
-        auto hub = hubOn("MemoryCards");
+        auto hub = hubOn(hub::Center::MemoryCards);
         MemoryCardViewer::of(static_cast<MainInfo &>(*hub));
         return hub;
     });
     QTest::newRow("hub with question bank") << WindowMaker([hubOn] {
-        auto hub = hubOn("University");
+        auto hub = hubOn(hub::Center::University);
         auto *bank = new QuestionBankOpenScreen(static_cast<MainInfo *>(hub.get()), hub.get());
         bank->show();
         return hub;

@@ -129,8 +129,8 @@ void CardsViewer::cleanup()
 
 std::unique_ptr<MainInfo> CardsViewer::openHub()
 {
-    hub::RequestedCenter() = hub::MemoryCards;
-    hub::CurrentCenter() = hub::MemoryCards;
+    hub::RequestedCenter() = hub::Center::MemoryCards;
+    hub::CurrentCenter() = hub::Center::MemoryCards;
     auto window = std::make_unique<MainInfo>();
     window->show();
     return window;
@@ -204,7 +204,7 @@ void CardsViewer::stepFlipAddAndAMissingPicture()
     QVERIFY(m_ui->messages.isEmpty());
 
     // Another center's page hides the card area and stops the show's timer.
-    hub->clickTab(hub::Statistics);
+    hub->clickTab(hub::Center::Statistics);
     QVERIFY(!canvas->isVisible());
     QVERIFY(!viewer.control("Frame4_1")->isVisible());
 }

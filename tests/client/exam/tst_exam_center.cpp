@@ -161,8 +161,8 @@ void TestCenterWindow::cleanup()
 
 std::unique_ptr<MainInfo> TestCenterWindow::openHub()
 {
-    hub::RequestedCenter() = hub::TestCenter;
-    hub::CurrentCenter() = hub::TestCenter;
+    hub::RequestedCenter() = hub::Center::TestCenter;
+    hub::CurrentCenter() = hub::Center::TestCenter;
     auto window = std::make_unique<MainInfo>();
     window->show();
     return window;
@@ -320,12 +320,12 @@ void TestCenterWindow::pageResetHidesTheCenter()
              (QStringList{"Frame2_3", "List1", "Image1", "List2", "Image2", "Start_AWA_Test", "Start_AWA_Review",
                           "NoticeFrame"}));
     // Both the test center's own tab and another center's clear the page.
-    hub->clickTab(hub::TestCenter);
+    hub->clickTab(hub::Center::TestCenter);
     QCOMPARE(visibleControls(*hub), QStringList{});
     QVERIFY(hub->control("Buy_Banner")->isHidden());
     openList(*hub, 1);
     QVERIFY(visibleControls(*hub).contains("Start_AWA_Test"));
-    hub->clickTab(hub::University);
+    hub->clickTab(hub::Center::University);
     QCOMPARE(visibleControls(*hub), QStringList{});
     QVERIFY(hub->control("Buy_Banner")->isHidden());
 }

@@ -126,8 +126,8 @@ void ReviewWindowsTest::cleanup()
 
 std::unique_ptr<MainInfo> ReviewWindowsTest::openHub()
 {
-    hub::RequestedCenter() = hub::TestCenter;
-    hub::CurrentCenter() = hub::TestCenter;
+    hub::RequestedCenter() = hub::Center::TestCenter;
+    hub::CurrentCenter() = hub::Center::TestCenter;
     auto window = std::make_unique<MainInfo>();
     window->show();
     return window;

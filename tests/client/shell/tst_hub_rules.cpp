@@ -27,29 +27,29 @@ private slots:
 
 void HubRulesTest::menus_data()
 {
-    QTest::addColumn<QString>("key");
+    QTest::addColumn<hub::Center>("center");
     QTest::addColumn<QString>("array");
     QTest::addColumn<QList<int>>("shown");
     QTest::addColumn<QList<int>>("hidden");
-    QTest::newRow("test center shows three of four") << "TestCenter" << "Info2" << QList<int>{0, 1, 2}
+    QTest::newRow("test center shows three of four") << hub::Center::TestCenter << "Info2" << QList<int>{0, 1, 2}
                                                      << QList<int>{0, 1, 2, 3};
-    QTest::newRow("statistics") << "Statistics" << "Info3" << QList<int>{1, 2} << QList<int>{1, 2};
-    QTest::newRow("memory cards") << "MemoryCards" << "Info4" << QList<int>{0, 1, 2, 3} << QList<int>{0, 1, 2, 3};
-    QTest::newRow("games") << "GamesCenter" << "Info5" << QList<int>{0, 1, 2} << QList<int>{0, 1, 2};
-    QTest::newRow("question bank") << "University" << "Info7" << QList<int>{0, 1} << QList<int>{0, 1};
-    QTest::newRow("info has none") << "Info" << "" << QList<int>{} << QList<int>{};
-    QTest::newRow("help has none") << "HelpCenter" << "" << QList<int>{} << QList<int>{};
-    QTest::newRow("unknown key") << "Nowhere" << "" << QList<int>{} << QList<int>{};
+    QTest::newRow("statistics") << hub::Center::Statistics << "Info3" << QList<int>{1, 2} << QList<int>{1, 2};
+    QTest::newRow("memory cards") << hub::Center::MemoryCards << "Info4" << QList<int>{0, 1, 2, 3}
+                                  << QList<int>{0, 1, 2, 3};
+    QTest::newRow("games") << hub::Center::GamesCenter << "Info5" << QList<int>{0, 1, 2} << QList<int>{0, 1, 2};
+    QTest::newRow("question bank") << hub::Center::University << "Info7" << QList<int>{0, 1} << QList<int>{0, 1};
+    QTest::newRow("info has none") << hub::Center::Info << "" << QList<int>{} << QList<int>{};
+    QTest::newRow("help has none") << hub::Center::HelpCenter << "" << QList<int>{} << QList<int>{};
 }
 
 void HubRulesTest::menus()
 {
-    QFETCH(QString, key);
+    QFETCH(hub::Center, center);
     QFETCH(QString, array);
     QFETCH(QList<int>, shown);
     QFETCH(QList<int>, hidden);
-    const std::optional<hub::Menu> show = hub::menuToShow(key);
-    const std::optional<hub::Menu> hide = hub::menuToHide(key);
+    const std::optional<hub::Menu> show = hub::menuToShow(center);
+    const std::optional<hub::Menu> hide = hub::menuToHide(center);
     QCOMPARE(show.has_value(), !array.isEmpty());
     QCOMPARE(hide.has_value(), !array.isEmpty());
     if (show) {
@@ -61,57 +61,58 @@ void HubRulesTest::menus()
 
 void HubRulesTest::closeButtons()
 {
-    const QStringList keys = hub::centerKeys();
-    QCOMPARE(keys, (QStringList{"Info", "University", "TestCenter", "Statistics", "MemoryCards", "GamesCenter",
-                                "HelpCenter"}));
-    QCOMPARE(hub::closeButtonNumber("Info"), 1);
-    QCOMPARE(hub::closeButtonNumber("HelpCenter"), 7);
-    QCOMPARE(hub::closeButtonNumber("Nowhere"), 0);
-    QCOMPARE(hub::closeButtonNames().at(hub::closeButtonNumber("TestCenter") - 1), QStringLiteral("Close_Test_Center"));
-    QCOMPARE(hub::closeButtonNames().at(hub::closeButtonNumber("Statistics") - 1), QStringLiteral("Close_Stats"));
+    using hub::Center;
+    const QList<Center> centers = hub::centerKeys();
+    QCOMPARE(centers, (QList<Center>{Center::Info, Center::University, Center::TestCenter, Center::Statistics,
+                                     Center::MemoryCards, Center::GamesCenter, Center::HelpCenter}));
+    QCOMPARE(hub::closeButtonNumber(Center::Info), 1);
+    QCOMPARE(hub::closeButtonNumber(Center::HelpCenter), 7);
+    QCOMPARE(hub::closeButtonNames().at(hub::closeButtonNumber(Center::TestCenter) - 1),
+             QStringLiteral("Close_Test_Center"));
+    QCOMPARE(hub::closeButtonNames().at(hub::closeButtonNumber(Center::Statistics) - 1), QStringLiteral("Close_Stats"));
 }
 
 void HubRulesTest::pages_data()
 {
-    QTest::addColumn<QString>("key");
+    QTest::addColumn<hub::Center>("center");
     QTest::addColumn<bool>("browser");
     QTest::addColumn<QString>("picture");
     QTest::addColumn<QString>("header");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("textStart");
-    QTest::newRow("info") << "Info" << true << "" << "img/info1.gif" << "img/info2.gif" << "";
-    QTest::newRow("help") << "HelpCenter" << true << "" << "img/help1.gif" << "img/help2.gif" << "";
-    QTest::newRow("test center") << "TestCenter" << false << "img/test.gif" << "img/test1.gif" << "img/test2.gif"
-                                 << "Welcome to the Brightvale test center.\nChoose from";
-    QTest::newRow("statistics") << "Statistics" << false << "img/review.gif" << "img/review1.gif"
+    QTest::newRow("info") << hub::Center::Info << true << "" << "img/info1.gif" << "img/info2.gif" << "";
+    QTest::newRow("help") << hub::Center::HelpCenter << true << "" << "img/help1.gif" << "img/help2.gif" << "";
+    QTest::newRow("test center") << hub::Center::TestCenter << false << "img/test.gif" << "img/test1.gif"
+                                 << "img/test2.gif" << "Welcome to the Brightvale test center.\nChoose from";
+    QTest::newRow("statistics") << hub::Center::Statistics << false << "img/review.gif" << "img/review1.gif"
                                 << "img/review2.gif" << "Choose one of the buttons on the left to both review";
-    QTest::newRow("memory") << "MemoryCards" << false << "img/memory.gif" << "img/memory1.gif" << "img/memory2.gif"
-                            << "This center contains memory cards";
-    QTest::newRow("games") << "GamesCenter" << false << "img/games.gif" << "img/games1.gif" << "img/games2.gif"
-                           << "Choose one of the three fun educational games";
-    QTest::newRow("question bank") << "University" << false << "img/gauges2.jpg" << "img/university1.gif"
-                                   << "img/university2.gif" << "Press the button to the left to practice";
+    QTest::newRow("memory") << hub::Center::MemoryCards << false << "img/memory.gif" << "img/memory1.gif"
+                            << "img/memory2.gif" << "This center contains memory cards";
+    QTest::newRow("games") << hub::Center::GamesCenter << false << "img/games.gif" << "img/games1.gif"
+                           << "img/games2.gif" << "Choose one of the three fun educational games";
+    QTest::newRow("question bank") << hub::Center::University << false << "img/gauges2.jpg"
+                                   << "img/university1.gif" << "img/university2.gif"
+                                   << "Press the button to the left to practice";
 }
 
 void HubRulesTest::pages()
 {
-    QFETCH(QString, key);
+    QFETCH(hub::Center, center);
     QFETCH(bool, browser);
     QFETCH(QString, picture);
     QFETCH(QString, header);
     QFETCH(QString, title);
     QFETCH(QString, textStart);
-    const std::optional<hub::CenterPage> page = hub::centerPage(key);
-    QVERIFY(page);
-    QCOMPARE(page->browserPage, browser);
-    QCOMPARE(page->pagePicture, picture);
-    QCOMPARE(page->header, header);
-    QCOMPARE(page->title, title);
+    const hub::CenterPage page = hub::centerPage(center);
+    QCOMPARE(page.browserPage, browser);
+    QCOMPARE(page.pagePicture, picture);
+    QCOMPARE(page.header, header);
+    QCOMPARE(page.title, title);
     if (textStart.isEmpty())
-        QVERIFY(page->text.isEmpty());
+        QVERIFY(page.text.isEmpty());
     else
-        QVERIFY2(page->text.startsWith(textStart), qPrintable(page->text));
-    QCOMPARE(page->studyGuide, key == "University");
+        QVERIFY2(page.text.startsWith(textStart), qPrintable(page.text));
+    QCOMPARE(page.studyGuide, center == hub::Center::University);
 }
 
 void HubRulesTest::allowanceReplies_data()

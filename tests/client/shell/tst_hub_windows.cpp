@@ -21,6 +21,8 @@
 #include <QWebEngineView>
 #include <QtTest>
 
+using hub::Center;
+
 namespace {
 
 QStringList visibleMenuButtons(const MainInfo &hub)
@@ -73,7 +75,7 @@ private slots:
     void strayKeysKeepTheHubWindows();
 
 private:
-    std::unique_ptr<MainInfo> openHub(const QString &center);
+    std::unique_ptr<MainInfo> openHub(Center center);
 
     QTemporaryDir m_settings;
     std::unique_ptr<FakeService> m_service;
@@ -105,7 +107,7 @@ void HubWindowsTest::cleanup()
     m_ui.reset();
 }
 
-std::unique_ptr<MainInfo> HubWindowsTest::openHub(const QString &center)
+std::unique_ptr<MainInfo> HubWindowsTest::openHub(Center center)
 {
     hub::RequestedCenter() = center;
     hub::CurrentCenter() = center;
@@ -116,27 +118,27 @@ std::unique_ptr<MainInfo> HubWindowsTest::openHub(const QString &center)
 
 void HubWindowsTest::tabsSwitchMenusAndCloseButtons_data()
 {
-    QTest::addColumn<QString>("center");
+    QTest::addColumn<Center>("center");
     QTest::addColumn<QStringList>("menu");
     QTest::addColumn<QString>("closeButton");
-    QTest::newRow("test center") << "TestCenter" << QStringList{"Info2(0)", "Info2(1)", "Info2(2)"}
+    QTest::newRow("test center") << Center::TestCenter << QStringList{"Info2(0)", "Info2(1)", "Info2(2)"}
                                  << "Close_Test_Center";
-    QTest::newRow("statistics") << "Statistics" << QStringList{"Info3(1)", "Info3(2)"} << "Close_Stats";
-    QTest::newRow("memory") << "MemoryCards" << QStringList{"Info4(0)", "Info4(1)", "Info4(2)", "Info4(3)"}
+    QTest::newRow("statistics") << Center::Statistics << QStringList{"Info3(1)", "Info3(2)"} << "Close_Stats";
+    QTest::newRow("memory") << Center::MemoryCards << QStringList{"Info4(0)", "Info4(1)", "Info4(2)", "Info4(3)"}
                             << "Close_Memory";
-    QTest::newRow("games") << "GamesCenter" << QStringList{"Info5(0)", "Info5(1)", "Info5(2)"} << "Close_Games";
-    QTest::newRow("question bank") << "University" << QStringList{"Info7(0)", "Info7(1)"} << "Close_University";
-    QTest::newRow("info") << "Info" << QStringList{} << "Close_Info";
-    QTest::newRow("help") << "HelpCenter" << QStringList{} << "Close_Help";
+    QTest::newRow("games") << Center::GamesCenter << QStringList{"Info5(0)", "Info5(1)", "Info5(2)"} << "Close_Games";
+    QTest::newRow("question bank") << Center::University << QStringList{"Info7(0)", "Info7(1)"} << "Close_University";
+    QTest::newRow("info") << Center::Info << QStringList{} << "Close_Info";
+    QTest::newRow("help") << Center::HelpCenter << QStringList{} << "Close_Help";
 }
 
 void HubWindowsTest::tabsSwitchMenusAndCloseButtons()
 {
-    QFETCH(QString, center);
+    QFETCH(Center, center);
     QFETCH(QStringList, menu);
     QFETCH(QString, closeButton);
     // Start from the test center so every switch also has a menu to hide.
-    auto hubWindow = openHub("TestCenter");
+    auto hubWindow = openHub(Center::TestCenter);
     hubWindow->clickTab(center);
     QCOMPARE(hub::CurrentCenter(), center);
     QCOMPARE(visibleMenuButtons(*hubWindow), menu);
@@ -144,22 +146,22 @@ void HubWindowsTest::tabsSwitchMenusAndCloseButtons()
     QWidget *close = hubWindow->control(closeButton);
     QCOMPARE(close->pos(), QPoint(13350 / 15, 1530 / 15));
     QVERIFY(hubWindow->isEnabled());
-    const bool browser = center == "Info" || center == "HelpCenter";
+    const bool browser = center == Center::Info || center == Center::HelpCenter;
     QCOMPARE(hubWindow->control("Main_Pic")->isHidden(), browser);
     QCOMPARE(hubWindow->control("Head_Txt")->isHidden(), browser);
-    QCOMPARE(hubWindow->control("studyguide")->isHidden(), center != "University");
+    QCOMPARE(hubWindow->control("studyguide")->isHidden(), center != Center::University);
     if (!browser) {
         auto *text = static_cast<QLabel *>(hubWindow->control("Head_Txt"));
-        QCOMPARE(text->text(), hub::centerPage(center)->text);
+        QCOMPARE(text->text(), hub::centerPage(center).text);
     }
 }
 
 void HubWindowsTest::switchingAwayFromBrowserCenterCoversIt()
 {
-    auto hubWindow = openHub("Info");
+    auto hubWindow = openHub(Center::Info);
     QWidget *browser = hubWindow->control("WebBrowser1");
     QVERIFY(hubWindow->control("Main_Pic")->isHidden());
-    hubWindow->clickTab("GamesCenter");
+    hubWindow->clickTab(Center::GamesCenter);
     QVERIFY(!hubWindow->control("Main_Pic")->isHidden());
     QVERIFY(!browser->isHidden());
     QCOMPARE(m_service->requests().size(), 0);
@@ -167,10 +169,10 @@ void HubWindowsTest::switchingAwayFromBrowserCenterCoversIt()
 
 void HubWindowsTest::reswitchingToCurrentCenter()
 {
-    auto hubWindow = openHub("MemoryCards");
+    auto hubWindow = openHub(Center::MemoryCards);
     static_cast<QLabel *>(hubWindow->control("Head_Txt"))->setText("drawn over");
     hubWindow->control("Frame4_1")->show();
-    hubWindow->clickTab("MemoryCards");
+    hubWindow->clickTab(Center::MemoryCards);
     QCOMPARE(visibleMenuButtons(*hubWindow).size(), 4);
     QVERIFY(hubWindow->control("Frame4_1")->isHidden());
     QVERIFY(static_cast<QLabel *>(hubWindow->control("Head_Txt"))->text().startsWith("This center contains"));
@@ -192,14 +194,14 @@ void HubWindowsTest::developerButtons()
     QFETCH(bool, shown);
     if (setting.isValid())
         QSettings().setValue("Lic/Btn", setting);
-    auto hubWindow = openHub("Statistics");
+    auto hubWindow = openHub(Center::Statistics);
     QCOMPARE(!hubWindow->control("Command3")->isHidden(), shown);
     QCOMPARE(!hubWindow->control("Command4")->isHidden(), shown);
 }
 
 void HubWindowsTest::buyPageLinks()
 {
-    auto hubWindow = openHub("University");
+    auto hubWindow = openHub(Center::University);
     const QString base = m_service->baseUrl();
     // Nothing set yet: the banner opens the products page.
     click(hubWindow->control("Image6"));
@@ -218,7 +220,7 @@ void HubWindowsTest::buyPageLinks()
 void HubWindowsTest::dialForOwned700Used720()
 {
     m_service->script("get_question_status.asp", QByteArray("LEFT:700~~~720"));
-    auto hubWindow = openHub("University");
+    auto hubWindow = openHub(Center::University);
     QCOMPARE(m_service->requests(), QStringList{"get_question_status.asp?num=9"});
     PageArea *page = hubWindow->pageArea();
     QCOMPARE(page->runTimeLineCount(), 1);
@@ -232,7 +234,7 @@ void HubWindowsTest::dialForOwned700Used720()
     QCOMPARE(label->pos(), QPoint(4300 / 15, 4200 / 15));
 
     // The tab shows the allowance twice; the needle is drawn once, anew.
-    hubWindow->clickTab("University");
+    hubWindow->clickTab(Center::University);
     QCOMPARE(m_service->requestsFor("get_question_status.asp").size(), 3);
     QCOMPARE(page->runTimeLineCount(), 1);
     QCOMPARE(page->findChildren<QLabel *>("TempLbl(1)").size(), 1);
@@ -253,7 +255,7 @@ void HubWindowsTest::dialFailures()
     QFETCH(QByteArray, reply);
     QFETCH(QString, message);
     m_service->script("get_question_status.asp", reply);
-    auto hubWindow = openHub("University");
+    auto hubWindow = openHub(Center::University);
     QCOMPARE(m_ui->texts(), QStringList{message});
     QCOMPARE(hubWindow->pageArea()->runTimeLineCount(), 0);
     QVERIFY(hubWindow->isEnabled());
@@ -269,11 +271,11 @@ void HubWindowsTest::menuHandlersArePluggedIn()
         QVERIFY(!window.control("Loader")->isHidden());
         window.hideLoader();
     });
-    auto hubWindow = openHub("GamesCenter");
+    auto hubWindow = openHub(Center::GamesCenter);
     click(hubWindow->control("Info5(2)"));
     QCOMPARE(clicked, QList<int>{2});
 
-    hubWindow->clickTab("University");
+    hubWindow->clickTab(Center::University);
     click(hubWindow->control("Info7(1)"));
     QCOMPARE(opened, 1);
     QVERIFY(hubWindow->control("WebBrowser1")->isHidden());
@@ -285,7 +287,7 @@ void HubWindowsTest::menuHandlersArePluggedIn()
 
 void HubWindowsTest::centersPlaceTheirPageControls()
 {
-    auto hubWindow = openHub("TestCenter");
+    auto hubWindow = openHub(Center::TestCenter);
     QWidget *standIn = hubWindow->control("Frame2_3");
     auto *frame = new QWidget;
     frame->setObjectName("Frame2_3");
@@ -295,10 +297,10 @@ void HubWindowsTest::centersPlaceTheirPageControls()
     QVERIFY(!hubWindow->pageArea()->findChildren<QWidget *>().contains(standIn));
     // The page reset and the center switch hide the center's own frame now.
     frame->show();
-    hubWindow->Show_Center_Page("TestCenter");
+    hubWindow->Show_Center_Page(Center::TestCenter);
     QVERIFY(frame->isHidden());
     frame->show();
-    hubWindow->Switch_Center("GamesCenter");
+    hubWindow->Switch_Center(Center::GamesCenter);
     QVERIFY(frame->isHidden());
 
     // Only the page controls have a place; anything else is left alone.
@@ -311,19 +313,19 @@ void HubWindowsTest::centersPlaceTheirPageControls()
 
 void HubWindowsTest::databankFlagIsSetBeforeWindowsOpen_data()
 {
-    QTest::addColumn<QString>("center");
+    QTest::addColumn<Center>("center");
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("window");
     QTest::addColumn<QString>("flag");
-    QTest::newRow("question bank") << "University" << "Info7(0)" << int(hub::HubWindow::QuestionBankOpenScreen)
+    QTest::newRow("question bank") << Center::University << "Info7(0)" << int(hub::HubWindow::QuestionBankOpenScreen)
                                    << "V";
-    QTest::newRow("all questions") << "TestCenter" << "Command3" << int(hub::HubWindow::Jump) << "";
-    QTest::newRow("databank") << "TestCenter" << "Command4" << int(hub::HubWindow::Jump2) << "1";
+    QTest::newRow("all questions") << Center::TestCenter << "Command3" << int(hub::HubWindow::Jump) << "";
+    QTest::newRow("databank") << Center::TestCenter << "Command4" << int(hub::HubWindow::Jump2) << "1";
 }
 
 void HubWindowsTest::databankFlagIsSetBeforeWindowsOpen()
 {
-    QFETCH(QString, center);
+    QFETCH(Center, center);
     QFETCH(QString, button);
     QFETCH(int, window);
     QFETCH(QString, flag);
@@ -375,7 +377,7 @@ void HubWindowsTest::strayKeysKeepTheHubWindows()
     tryToGetAway(screen);
     QVERIFY(screen.isVisible());
 
-    auto hubWindow = openHub("TestCenter");
+    auto hubWindow = openHub(Center::TestCenter);
     tryToGetAway(*hubWindow);
     QVERIFY(hubWindow->isVisible());
     QVERIFY(m_ui->messages.isEmpty());
