@@ -94,7 +94,7 @@ MemoryCardViewer::MemoryCardViewer(MainInfo &hub)
     , m_run(*this, userIdentity())
 {
     setObjectName(QStringLiteral("MemoryCardViewer"));
-    MC_Timer = hub.findChild<ProgramTimer *>(QStringLiteral("MC_Timer"));
+    MC_Timer = hub.memoryCardsTimer();
     connect(MC_Timer, &ProgramTimer::Timer, this, [this] { m_run.MC_Timer_Timer(); });
     createControls();
 }
@@ -185,7 +185,7 @@ void MemoryCardViewer::showCardBackground()
     showPicture(Tmp_Img, programFolder::file(QStringLiteral("img/4.gif")), {});
     // The center's page text lies under the card area and would show beside
     // it; the next page reset shows it again.
-    if (QWidget *pageText = m_hub.control(QStringLiteral("Head_Txt")))
+    if (QWidget *pageText = m_hub.control(hub::HubControl::Head_Txt))
         pageText->hide();
 }
 

@@ -165,7 +165,7 @@ QWidget *TestCenter::controlFor(CenterControl control) const
 {
     switch (control) {
     case CenterControl::Buy_Banner:
-        return m_hub.control(QStringLiteral("Buy_Banner"));
+        return m_hub.control(hub::HubControl::Buy_Banner);
     case CenterControl::Main_Pic:
         return m_hub.pageArea();
     default:

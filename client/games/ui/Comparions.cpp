@@ -6,6 +6,7 @@
 #include "core/UserIdentity.h"
 #include "games/ui/GameWindow.h"
 #include "shell/core/HubCenters.h"
+#include "shell/ui/MainInfo.h"
 #include "shell/ui/WindowOpeners.h"
 #include "ui/ClickLabel.h"
 #include "ui/Controls.h"
@@ -61,10 +62,10 @@ Comparions::Comparions(QWidget *hub)
 
 Comparions::~Comparions() = default;
 
-void Comparions::open(QWidget *hub)
+void Comparions::open(MainInfo *hub)
 {
-    if (QWidget *browser = hub ? hub->findChild<QWidget *>(QStringLiteral("WebBrowser1")) : nullptr)
-        browser->hide();
+    if (hub)
+        hub->control(hub::HubControl::WebBrowser1)->hide();
     Comparions window(hub);
     window.exec();
 }

@@ -5,6 +5,7 @@
 
 #include <QDialog>
 
+class MainInfo;
 class QLabel;
 class ServiceRequest;
 
@@ -20,7 +21,7 @@ public:
     ~Comparions() override;
 
     // The hub's way in: the window modal over it, after hiding its browser view.
-    static void open(QWidget *hub);
+    static void open(MainInfo *hub);
 
     const ComparionsRun &run() const { return m_run; }
 

@@ -128,7 +128,7 @@ void StatisticsCenter::setLoaderShown(bool shown)
 
 void StatisticsCenter::hideBrowser()
 {
-    if (QWidget *browser = m_hub.control(QStringLiteral("WebBrowser1")))
+    if (QWidget *browser = m_hub.control(hub::HubControl::WebBrowser1))
         browser->hide();
 }
 

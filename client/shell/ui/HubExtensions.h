@@ -27,6 +27,10 @@ std::optional<MenuArray> pluggableMenu(const QString &arrayName);
 // Windows opened by the hub's own buttons. Each opener hides the hub's Loader itself.
 enum class HubWindow { QuestionBankOpenScreen, Show_Many_Review, Jump, Jump2 };
 
+// The hub's controls that the centers built elsewhere hide or look at: the
+// page text, the buy banner and the browser view.
+enum class HubControl { Head_Txt, Buy_Banner, WebBrowser1 };
+
 using MenuHandler = std::function<void(MainInfo &hub, int index)>;
 using WindowOpener = std::function<void(MainInfo &hub)>;
 // Work a center does when its tab opens it, before the hub is enabled again

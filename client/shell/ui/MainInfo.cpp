@@ -139,6 +139,19 @@ void MainInfo::register_(QWidget *control)
     m_controls.insert(control->objectName(), control);
 }
 
+QWidget *MainInfo::control(hub::HubControl control) const
+{
+    switch (control) {
+    case hub::HubControl::Head_Txt:
+        return Head_Txt;
+    case hub::HubControl::Buy_Banner:
+        return Buy_Banner;
+    case hub::HubControl::WebBrowser1:
+        return WebBrowser1;
+    }
+    return nullptr;
+}
+
 QWidget *MainInfo::control(const QString &name) const
 {
     return m_controls.value(name, nullptr);
@@ -261,14 +274,14 @@ void MainInfo::createPageArea()
 
 void MainInfo::createLinks()
 {
-    auto *banner = new QWidget(m_stage);
-    twips::place(banner, Buy_BannerPlace);
-    auto *bannerText = new QLabel(QStringLiteral("Need more Full ORAX simulations ?"), banner);
+    Buy_Banner = new QWidget(m_stage);
+    twips::place(Buy_Banner, Buy_BannerPlace);
+    auto *bannerText = new QLabel(QStringLiteral("Need more Full ORAX simulations ?"), Buy_Banner);
     bannerText->setWordWrap(true);
-    bannerText->setGeometry(8, 6, banner->width() - 16, 40);
-    auto *Image6 = new ClickLabel(banner);
+    bannerText->setGeometry(8, 6, Buy_Banner->width() - 16, 40);
+    auto *Image6 = new ClickLabel(Buy_Banner);
     Image6->setObjectName(QStringLiteral("Image6"));
-    Image6->setGeometry(8, 50, banner->width() - 16, banner->height() - 58);
+    Image6->setGeometry(8, 50, Buy_Banner->width() - 16, Buy_Banner->height() - 58);
     const QString buyOnlineName = QStringLiteral("Buy Online Now");
     showPicture(Image6, programFolder::file(QStringLiteral("img/buy_online.gif")), buyOnlineName);
     Image6->setAccessibleName(buyOnlineName);
@@ -276,8 +289,8 @@ void MainInfo::createLinks()
     connect(Image6, &ClickLabel::Click, this, [] {
         openServicePage(BuyPageUrl().isEmpty() ? QStringLiteral("products.asp") : BuyPageUrl());
     });
-    banner->hide();
-    register_(banner);
+    Buy_Banner->hide();
+    register_(Buy_Banner);
     register_(Image6);
 
     Command3 = new QPushButton(QStringLiteral("All Questions"), m_stage);
@@ -404,7 +417,7 @@ bool MainInfo::placePageControl(QWidget *control)
 void MainInfo::Switch_Center(std::optional<Center> center)
 {
     m_controls.value(QStringLiteral("Frame2_3"))->hide();
-    m_controls.value(QStringLiteral("Buy_Banner"))->hide();
+    Buy_Banner->hide();
     const std::optional<Center> shown = hub::CurrentCenter();
     if (const std::optional<hub::Menu> current = shown ? hub::menuToHide(*shown) : std::nullopt) {
         for (int index : current->elements)

@@ -43,9 +43,14 @@ public:
     // Loads an address into the hub's browser view.
     void navigateBrowser(const QString &address);
 
-    // A named control of the hub, for the centers that draw into the page area.
-    QWidget *control(const QString &name) const;
+    // The hub's controls the centers draw on or hide.
+    QWidget *control(hub::HubControl control) const;
     PageArea *pageArea() const { return Main_Pic; }
+    // The memory cards' slide-show timer `MC_Timer`; every page reset stops it.
+    ProgramTimer *memoryCardsTimer() const { return MC_Timer; }
+    // Any control of the hub by its object name ("Info2(0)", "Close_Stats"),
+    // as the hub's own tables and the tests name them.
+    QWidget *control(const QString &name) const;
 
     // Puts a center's own control into the page area, hidden, in place of the
     // hub's empty stand-in of the same object name (`Frame2_3`, `NoticeFrame`,
@@ -86,6 +91,7 @@ private:
     QLabel *Title_Img = nullptr;
     PageArea *Main_Pic = nullptr;
     QLabel *Head_Txt = nullptr;
+    QWidget *Buy_Banner = nullptr;
     ClickLabel *studyguide = nullptr;
     QWebEngineView *WebBrowser1 = nullptr;
     QWidget *Loader = nullptr;
