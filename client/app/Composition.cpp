@@ -26,9 +26,8 @@ ReviewLaunchers &reviewLaunchers(MainInfo &hub)
 {
     ReviewLaunchers &launchers = ReviewLaunchers::of(hub);
     TestCenter &center = TestCenter::of(hub);
-    launchers.attach({center.control(QStringLiteral("Start_Review")), center.control(QStringLiteral("Start_Diag_Review")),
-                      center.control(QStringLiteral("Start_AWA_Review")),
-                      [&center] { return center.selectedDoneTest(); }});
+    launchers.attach({center.control(CenterControl::Start_Review), center.control(CenterControl::Start_Diag_Review),
+                      center.control(CenterControl::Start_AWA_Review), [&center] { return center.selectedDoneTest(); }});
     return launchers;
 }
 

@@ -161,7 +161,7 @@ void TestCenter::createControls()
         m_hub.placePageControl(control);
 }
 
-QWidget *TestCenter::controlFor(CenterControl control) const
+QWidget *TestCenter::control(CenterControl control) const
 {
     switch (control) {
     case CenterControl::Buy_Banner:
@@ -193,7 +193,7 @@ void TestCenter::setLoaderShown(bool shown)
 
 void TestCenter::showControl(CenterControl control, bool visible)
 {
-    if (QWidget *widget = controlFor(control))
+    if (QWidget *widget = this->control(control))
         widget->setVisible(visible);
 }
 

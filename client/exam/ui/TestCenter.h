@@ -36,7 +36,10 @@ public:
     // The finished test selected in `List2`; "" when none is.
     QString selectedDoneTest() const;
 
-    // A control of the center by its name ("List1", "Start_Test").
+    // A control of the page: the center's own, or the hub's buy banner and
+    // page area. The composition root hands the review Begin buttons on through it.
+    QWidget *control(CenterControl control) const;
+    // A control of the center by its object name ("List1", "Start_Test").
     QWidget *control(const QString &name) const { return m_controls.value(name, nullptr); }
 
     // What "Review Test" of the end-of-test window starts once that window has
@@ -50,7 +53,6 @@ private:
     explicit TestCenter(MainInfo &hub);
 
     void createControls();
-    QWidget *controlFor(CenterControl control) const;
     QListWidget *list(CenterList list) const;
 
     // TestCenterView
