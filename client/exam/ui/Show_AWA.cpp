@@ -122,6 +122,11 @@ QWidget *Show_AWA::control(const QString &name) const
     return m_controls.value(name, nullptr);
 }
 
+QWidget *Show_AWA::placed(const twips::Place &place) const
+{
+    return m_controls.value(QLatin1String(place.name), nullptr);
+}
+
 void Show_AWA::createControls()
 {
     m_stage = stage::create(this, QStringLiteral("img/awa_back.jpg"), layout::stageWidth, layout::stageHeight);
@@ -218,19 +223,19 @@ QWidget *Show_AWA::controlFor(PracticeControl control) const
     case PracticeControl::Loading:
         return Loading;
     case PracticeControl::QuitTest:
-        return this->control(QStringLiteral("VelImgBoutton1"));
+        return placed(layout::VelImgBoutton1.place);
     case PracticeControl::ShowTime:
-        return this->control(QStringLiteral("ShowTimeBtn"));
+        return placed(layout::ShowTimeBtn.place);
     case PracticeControl::HideTime:
-        return this->control(QStringLiteral("HideTimeBtn"));
+        return placed(layout::HideTimeBtn.place);
     case PracticeControl::TimeDisabled:
-        return this->control(QStringLiteral("show_time_disabled"));
+        return placed(layout::show_time_disabled);
     case PracticeControl::Clock:
         return ClockLbl;
     case PracticeControl::Caption:
         return Label1;
     case PracticeControl::Next:
-        return this->control(QStringLiteral("CmdNext"));
+        return placed(layout::CmdNext.place);
     }
     return nullptr;
 }

@@ -16,6 +16,10 @@ class QLabel;
 class QMovie;
 class ScreenReaderNotice;
 
+namespace twips {
+struct Place;
+}
+
 // The essay practice window: walks the essay topics of the run list with a
 // thirty-minute clock per topic and sends each essay, or shows the stored
 // essays read-only in review. A launcher fills testRunState()
@@ -77,6 +81,9 @@ private:
     void createButtons();
     void createTimers();
     void register_(QWidget *control);
+    // A registered control by the object name of its layout place, so that
+    // the compiler checks the name.
+    QWidget *placed(const twips::Place &place) const;
     QWidget *controlFor(PracticeControl control) const;
 
     ServiceRequest Inet1;

@@ -120,6 +120,11 @@ QWidget *TestArea::control(const QString &name) const
     return m_controls.value(name, nullptr);
 }
 
+QWidget *TestArea::placed(const twips::Place &place) const
+{
+    return m_controls.value(QLatin1String(place.name), nullptr);
+}
+
 void TestArea::createControls()
 {
     m_stage = stage::create(this, QStringLiteral("img/test_back.jpg"), layout::stageWidth, layout::stageHeight);
@@ -299,8 +304,8 @@ void TestArea::createButtons()
     // One key for both time buttons; screen readers tell it with either.
     auto *timeShortcut = new QShortcut(timeKey(), this);
     connect(timeShortcut, &QShortcut::activated, this, [this] { m_run->timeKey(); });
-    for (const char *name : {"ShowTimeBtn", "HideTimeBtn"})
-        control(QLatin1String(name))->setAccessibleDescription(timeKey().toString(QKeySequence::NativeText));
+    for (const layout::ButtonPlace *button : {&layout::ShowTimeBtn, &layout::HideTimeBtn})
+        placed(button->place)->setAccessibleDescription(timeKey().toString(QKeySequence::NativeText));
     QWidget *explanation = bottomButton(layout::CmdExp);
     explanation->hide();
     connectClick(explanation, this, [this] { CmdExp_Click(); });
@@ -388,8 +393,8 @@ void TestArea::CmdExp_Click()
                               TestControl::Explanation};
     if (testRunState().DatabankFlag != Databank::Bank)
         hidden << TestControl::QuitSection;
-    const QList<QWidget *> plain{control(QStringLiteral("CmdHelp")), control(QStringLiteral("CmdNext")),
-                                 control(QStringLiteral("CMD_Back"))};
+    const QList<QWidget *> plain{placed(layout::CmdHelp.place), placed(layout::CmdNext.place),
+                                 placed(layout::CMD_Back.place)};
     for (TestControl button : hidden)
         controlFor(button)->hide();
     for (QWidget *button : plain)
@@ -411,27 +416,27 @@ QWidget *TestArea::controlFor(TestControl control) const
     case TestControl::Loading:
         return Loading;
     case TestControl::QuitTest:
-        return this->control(QStringLiteral("VelImgBoutton1"));
+        return placed(layout::VelImgBoutton1.place);
     case TestControl::QuitSection:
-        return this->control(QStringLiteral("VelImgBoutton3"));
+        return placed(layout::VelImgBoutton3.place);
     case TestControl::ShowTime:
-        return this->control(QStringLiteral("ShowTimeBtn"));
+        return placed(layout::ShowTimeBtn.place);
     case TestControl::HideTime:
-        return this->control(QStringLiteral("HideTimeBtn"));
+        return placed(layout::HideTimeBtn.place);
     case TestControl::Clock:
         return ClockLbl;
     case TestControl::Caption:
         return Label1;
     case TestControl::Explanation:
-        return this->control(QStringLiteral("CmdExp"));
+        return placed(layout::CmdExp.place);
     case TestControl::Back:
-        return this->control(QStringLiteral("CMD_Back"));
+        return placed(layout::CMD_Back.place);
     case TestControl::Next:
-        return this->control(QStringLiteral("CmdNext"));
+        return placed(layout::CmdNext.place);
     case TestControl::StaffNumber:
         return show_q_num;
     case TestControl::TimeDisabled:
-        return this->control(QStringLiteral("show_time_disabled"));
+        return placed(layout::show_time_disabled);
     }
     return nullptr;
 }

@@ -24,6 +24,10 @@ class QLineEdit;
 class QMovie;
 class QScrollBar;
 class ScreenReaderNotice;
+
+namespace twips {
+struct Place;
+}
 class ScrollingForm;
 
 namespace render {
@@ -123,6 +127,9 @@ private:
     void createButtons();
     QWidget *bottomButton(const testAreaLayout::ButtonPlace &place);
     void register_(QWidget *control);
+    // A registered control by the object name of its layout place, so that
+    // the compiler checks the name.
+    QWidget *placed(const twips::Place &place) const;
     QWidget *controlFor(TestControl control) const;
     void scrollPassage(int value);
     void Form_Load();
