@@ -166,7 +166,7 @@ void EssayPracticeRun::endJournalRun()
 void EssayPracticeRun::Show_Next_Topic()
 {
     ++TopicNumber;
-    TopicTotal = static_cast<qint16>(Count_Letter(m_run.RunQuestionList, QLatin1Char('A')));
+    TopicTotal = static_cast<qint16>(Count_Letter(m_run.RunQuestionList, protocol::sectionLetter(protocol::Section::Essay)));
     Set_Practice_Clock();
     if (TopicNumber > TopicTotal) {
         endOfPractice();
