@@ -33,8 +33,7 @@ void runStartScreen()
     web::shareServiceSession();
     // Answers a crash or a lost connection kept from the service go first.
     ServiceRequest request;
-    resendPending(processJournal(), userIdentity().UserId,
-                  [&request](const QString &path) { return request.OpenURL(path); });
+    resendPending(processJournal(), userIdentity().UserId, service::fetchThrough(request));
     StartScreen screen;
     screen.exec();
 }

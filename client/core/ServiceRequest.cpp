@@ -127,3 +127,12 @@ QByteArray ServiceRequest::fetch(const QString &address)
     m_lastFailed = false;
     return reply->readAll();
 }
+
+namespace service {
+
+Fetch fetchThrough(ServiceRequest &request)
+{
+    return [&request](const QString &address) { return request.OpenURL(address); };
+}
+
+} // namespace service

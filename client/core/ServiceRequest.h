@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QNetworkAccessManager;
 class QNetworkCookieJar;
 
@@ -48,3 +50,16 @@ private:
 // The network access every request object shares, so the session cookie the
 // sign-in receives goes with every later request.
 QNetworkAccessManager &sharedNetwork();
+
+namespace service {
+
+// How a run reaches the service: sends the address (absolute, or relative to
+// the service base URL) and returns the whole reply, "" on any failure. Runs
+// take one of these; windows lend their request object through fetchThrough,
+// and tests answer with canned replies.
+using Fetch = std::function<QString(const QString &address)>;
+
+// Sends through the request object, which must outlive the returned Fetch.
+Fetch fetchThrough(ServiceRequest &request);
+
+} // namespace service

@@ -365,7 +365,7 @@ void setJournalPath(const QString &filePath)
     closeJournal();
 }
 
-int resendPending(AnswerJournal &journal, qint16 userId, const std::function<QString(const QString &path)> &send)
+int resendPending(AnswerJournal &journal, qint16 userId, const service::Fetch &send)
 {
     int acknowledged = 0;
     QList<qint64> waiting; // runs whose older piece was not stored this time

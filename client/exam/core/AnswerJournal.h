@@ -1,11 +1,11 @@
 #pragma once
 
+#include "core/ServiceRequest.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-#include <functional>
 
 // The local journal of confirmed answers: every piece the student confirmed
 // is written here (committed and synced) before it is sent, and marked sent
@@ -112,7 +112,7 @@ void setJournalPath(const QString &filePath);
 // whose piece is not stored keeps it and its later pieces for another time,
 // so each run's order holds; when no reply comes at all the service is away
 // and nothing more is tried. Returns the number of pieces acknowledged.
-int resendPending(AnswerJournal &journal, qint16 userId, const std::function<QString(const QString &path)> &send);
+int resendPending(AnswerJournal &journal, qint16 userId, const service::Fetch &send);
 
 namespace journalTexts {
 QString unusable(const QString &filePath, const QString &reason);

@@ -5,11 +5,11 @@
 
 namespace {
 
-QString lastReply(const QList<QuestionRequest> &requests, const OpenUrl &openUrl)
+QString lastReply(const QList<QuestionRequest> &requests, const service::Fetch &fetch)
 {
     QString reply;
     for (const QuestionRequest &request : requests)
-        reply = openUrl(service::requestAddress(questionScript(), request.keys));
+        reply = fetch(service::requestAddress(questionScript(), request.keys));
     return reply;
 }
 
@@ -26,13 +26,13 @@ QString questionTroubleMessage(retry::Trouble trouble)
     return trouble == retry::Trouble::NoReply ? texts::cannotConnect : unreadableQuestionMessage();
 }
 
-std::optional<QuestionReply> fetchQuestionReply(const QList<QuestionRequest> &requests, const OpenUrl &openUrl,
+std::optional<QuestionReply> fetchQuestionReply(const QList<QuestionRequest> &requests, const service::Fetch &fetch,
                                                 const retry::AskAgain &askAgain)
 {
     std::optional<QuestionReply> reply;
     const bool read = retry::untilRead(
         [&] {
-            ParsedQuestionReply parsed = parseQuestionReply(lastReply(requests, openUrl));
+            ParsedQuestionReply parsed = parseQuestionReply(lastReply(requests, fetch));
             if (parsed.reply) {
                 reply = std::move(parsed.reply);
                 return retry::Read::Done;

@@ -1,14 +1,11 @@
 #pragma once
 
 #include "core/Retry.h"
+#include "core/ServiceRequest.h"
 #include "exam/core/QuestionRecord.h"
 #include "exam/core/QuestionRequest.h"
 
-#include <functional>
 #include <optional>
-
-// Sends a request address and returns the whole reply; "" on any failure.
-using OpenUrl = std::function<QString(const QString &address)>;
 
 // The message shown once the service has sent the retry rule's run of
 // unreadable replies.
@@ -22,5 +19,5 @@ QString questionTroubleMessage(retry::Trouble trouble);
 // requests in order and reads the last reply; a reply that is not a complete
 // question counts as unreadable. Returns the reply, or nothing when askAgain
 // declined (the student chose to leave the run).
-std::optional<QuestionReply> fetchQuestionReply(const QList<QuestionRequest> &requests, const OpenUrl &openUrl,
+std::optional<QuestionReply> fetchQuestionReply(const QList<QuestionRequest> &requests, const service::Fetch &fetch,
                                                 const retry::AskAgain &askAgain);

@@ -30,7 +30,7 @@ std::optional<QString> fetchContent(const Fetching &fetching, qint16 &number)
     const bool numbered = fetching.script != GameScript::MemoryPairs;
     std::optional<QString> content;
     const auto attempt = [&] {
-        const QString reply = fetching.openUrl(requestPath(fetching.script, number, fetching.freeTag));
+        const QString reply = fetching.fetch(requestPath(fetching.script, number, fetching.freeTag));
         if (reply.isEmpty())
             return retry::Read::NoReply;
         if (replies::hasTag(reply, protocol::resultTag)) {

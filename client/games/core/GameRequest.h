@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ServiceRequest.h"
+
 #include <QString>
 
 #include <functional>
@@ -17,8 +19,7 @@ QString requestPath(GameScript script, qint16 number, const QString &freeTag);
 struct Fetching {
     GameScript script = GameScript::Comparisons;
     QString freeTag;
-    // Sends a request path and returns the reply; empty when there was none.
-    std::function<QString(const QString &path)> openUrl;
+    service::Fetch fetch;
     // True when the content (the reply with every "RESULT:" removed) has the
     // game's shape.
     std::function<bool(const QString &content)> readable;

@@ -37,6 +37,9 @@ void OpenUrlTest::returnsWholeBodyAsText()
     m_service->script("show.asp", QByteArray("RESULT:a~~~\u00e9t\u00e9\r\n####"));
     ServiceRequest request;
     QCOMPARE(request.OpenURL(service::requestAddress("show.asp")), QString::fromUtf8("RESULT:a~~~\u00e9t\u00e9\r\n####"));
+    // The runs' transport is the same request.
+    QCOMPARE(service::fetchThrough(request)(service::requestAddress("show.asp")),
+             QString::fromUtf8("RESULT:a~~~\u00e9t\u00e9\r\n####"));
 }
 
 void OpenUrlTest::failuresGiveEmptyReply_data()
