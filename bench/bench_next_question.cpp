@@ -70,7 +70,7 @@ void BM_NextQuestion(benchmark::State &state)
     const render::FolderPictureSizes pictures(QStringLiteral(ORAX_CONTENT_DIR "/gifs"));
     RecordingView view(run);
     view.answer = [&request](const QString &address) { return request.OpenURL(address); };
-    TestRun testRun(view, run, current, TestDrawing{pictures, 195});
+    TestRun testRun(view, view.fetch(), run, current, TestDrawing{pictures, 195});
     testRun.Form_Load();
     testRun.Start_Up();
 

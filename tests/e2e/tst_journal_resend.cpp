@@ -60,7 +60,7 @@ void JournalResend::answersSurviveAStoppedServiceAndAResume()
         RecordingView view(run);
         view.answer = [&request](const QString &address) { return request.OpenURL(address); };
         view.keepTrying = false;
-        TestRun testRun(view, run, current, TestDrawing{pictures, 195});
+        TestRun testRun(view, view.fetch(), run, current, TestDrawing{pictures, 195});
         testRun.attachJournal(journal, {testName, 0, std::nullopt});
         testRun.Form_Load();
         testRun.Start_Up();
@@ -129,7 +129,7 @@ void JournalResend::answersSurviveAStoppedServiceAndAResume()
     render::MapPictureSizes pictures;
     RecordingView view(resumed);
     view.answer = [&request](const QString &address) { return request.OpenURL(address); };
-    TestRun testRun(view, resumed, current, TestDrawing{pictures, 195});
+    TestRun testRun(view, view.fetch(), resumed, current, TestDrawing{pictures, 195});
     testRun.attachJournal(journal, {open.first().testName, open.first().id, point});
     testRun.Form_Load();
     testRun.Start_Up();

@@ -119,7 +119,7 @@ void StatisticsReportTest::takeDiagnosticTest(const QString &userId)
     render::MapPictureSizes pictures;
     RecordingView view(run);
     view.answer = [&request](const QString &address) { return request.OpenURL(address); };
-    TestRun testRun(view, run, current, TestDrawing{pictures, 195});
+    TestRun testRun(view, view.fetch(), run, current, TestDrawing{pictures, 195});
     testRun.Form_Load();
     testRun.Start_Up();
     int quantitative = 0;

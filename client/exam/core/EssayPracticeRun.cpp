@@ -24,12 +24,13 @@ const QString essayEntryMark = protocol::sectionLetter(protocol::Section::Essay)
 class PracticeChannel final : public SubmissionChannel
 {
 public:
-    explicit PracticeChannel(EssayPracticeView &view)
+    PracticeChannel(EssayPracticeView &view, const service::Fetch &fetch)
         : m_view(view)
+        , m_fetch(fetch)
     {
     }
 
-    QString sendRequest(const QString &path) override { return m_view.openUrl(service::baseUrl() + path); }
+    QString sendRequest(const QString &path) override { return m_fetch(service::baseUrl() + path); }
 
     void reportNotStored(bool noReply) override
     {
@@ -42,6 +43,7 @@ public:
 
 private:
     EssayPracticeView &m_view;
+    const service::Fetch &m_fetch;
 };
 
 } // namespace
@@ -57,8 +59,10 @@ int Count_Letter(const QString &text, QChar letter)
     return count;
 }
 
-EssayPracticeRun::EssayPracticeRun(EssayPracticeView &view, TestRunState &run, QuestionRecord &current)
+EssayPracticeRun::EssayPracticeRun(EssayPracticeView &view, service::Fetch fetch, TestRunState &run,
+                                   QuestionRecord &current)
     : m_view(view)
+    , m_fetch(std::move(fetch))
     , m_run(run)
     , m_current(current)
 {
@@ -218,7 +222,7 @@ std::optional<QString> EssayPracticeRun::fetchTopic(qint16 number)
     std::optional<QString> topic;
     const bool read = retry::untilRead(
         [&] {
-            const QString reply = m_view.openUrl(address);
+            const QString reply = m_fetch(address);
             if (const std::optional<QString> payload = replies::payload(reply, protocol::questionTag)) {
                 // Only the topic text, the first field, is used here.
                 topic = replies::plainSplit(*payload, protocol::fieldSeparator).constFirst();
@@ -352,7 +356,7 @@ bool EssayPracticeRun::sendEssay()
     submission.questionId = m_current.QuestionId;
     submission.testId = m_run.RunTestId;
     submission.answer = m_view.essayText();
-    PracticeChannel channel(m_view);
+    PracticeChannel channel(m_view, m_fetch);
     const std::optional<JournalLink> link = m_runId != 0
         ? std::optional<JournalLink>(
               JournalLink{*m_journal, m_runId, {TopicNumber + 1, PracticeClock::allowanceSeconds}})

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ServiceRequest.h"
 #include "core/TestRunState.h"
 #include "exam/core/AnswerJournal.h"
 #include "exam/core/EssayPracticeView.h"
@@ -20,7 +21,7 @@
 class EssayPracticeRun final
 {
 public:
-    EssayPracticeRun(EssayPracticeView &view, TestRunState &run, QuestionRecord &current);
+    EssayPracticeRun(EssayPracticeView &view, service::Fetch fetch, TestRunState &run, QuestionRecord &current);
 
     // Opening: the clock loaded, the question record emptied, the controls
     // of run or review mode.
@@ -73,6 +74,7 @@ private:
     void handle(const std::function<void()> &handler);
 
     EssayPracticeView &m_view;
+    service::Fetch m_fetch;
     TestRunState &m_run;
     QuestionRecord &m_current;
     PracticeClock m_clock;

@@ -52,8 +52,6 @@ public:
     virtual void showConfirmation() = 0;
     virtual void showHelp() = 0;
 
-    // The service request of the window: the whole reply, "" on any failure.
-    virtual QString openUrl(const QString &address) = 0;
     // A message with an OK button.
     virtual void showNotice(const QString &text, NoticeIcon icon) = 0;
     // A message with Retry and Abort; true for Retry.

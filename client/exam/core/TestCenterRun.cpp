@@ -10,8 +10,9 @@ const QString testCenterBuyPage = QStringLiteral("products.asp?pid=2");
 
 } // namespace
 
-TestCenterRun::TestCenterRun(TestCenterView &view, TestRunState &run, const UserIdentity &user)
+TestCenterRun::TestCenterRun(TestCenterView &view, service::Fetch fetch, TestRunState &run, const UserIdentity &user)
     : m_view(view)
+    , m_fetch(std::move(fetch))
     , m_run(run)
     , m_user(user)
 {
@@ -72,7 +73,7 @@ bool TestCenterRun::offerInterruptedRuns(const QString &diagnosticFlag)
             m_view.reportProblem(m_journal->problem());
         return false;
     }
-    resendPending(*m_journal, m_user.UserId, [this](const QString &path) { return m_view.openUrl(path); });
+    resendPending(*m_journal, m_user.UserId, m_fetch);
     for (const JournalRun &run : m_journal->openRuns(m_user.UserId, JournalRunKind::Test)) {
         if (run.diagnosticFlag != diagnosticFlag || m_offered.contains(run.id))
             continue;
@@ -88,7 +89,7 @@ bool TestCenterRun::offerInterruptedRuns(const QString &diagnosticFlag)
 bool TestCenterRun::offer(const JournalRun &run)
 {
     const std::optional<QList<StoredAnswer>> stored =
-        readStoredAnswers(m_view.openUrl(storedAnswersPath(run.testId, userIdText(m_user))));
+        readStoredAnswers(m_fetch(storedAnswersPath(run.testId, userIdText(m_user))));
     if (!stored)
         return false;
     const ResumePoint point = resumePoint(run, *stored);
@@ -126,7 +127,7 @@ void TestCenterRun::List_Tests(const QString &typeCode)
     m_view.clearList(CenterList::List1);
     m_view.clearList(CenterList::List2);
     const catalogue::TestList list =
-        catalogue::readTestList(m_view.openUrl(catalogue::testListPath(userIdText(m_user), typeCode)));
+        catalogue::readTestList(m_fetch(catalogue::testListPath(userIdText(m_user), typeCode)));
     show(CenterControl::NoticeFrame, catalogue::noticeShown(list, m_run.DiagnosticFlag));
     if (list.outcome == catalogue::TestList::Outcome::NoReply) {
         m_view.reportProblem(texts::cannotConnect);
@@ -143,7 +144,7 @@ void TestCenterRun::Load_Done_Tests(const QString &typeCode)
     m_view.clearList(CenterList::List2);
     m_doneTests.clear();
     const catalogue::DoneTests done =
-        catalogue::readDoneTests(m_view.openUrl(catalogue::doneTestsPath(userIdText(m_user), typeCode)));
+        catalogue::readDoneTests(m_fetch(catalogue::doneTestsPath(userIdText(m_user), typeCode)));
     if (done.outcome == catalogue::DoneTests::Outcome::NoReply) {
         m_view.reportProblem(texts::cannotConnect);
         return;
@@ -174,7 +175,7 @@ void TestCenterRun::begin(bool essay)
     }
 
     const catalogue::TestStructure structure =
-        catalogue::readTestStructure(m_view.openUrl(catalogue::testStructurePath(*name)));
+        catalogue::readTestStructure(m_fetch(catalogue::testStructurePath(*name)));
     switch (structure.outcome) {
     case catalogue::TestStructure::Outcome::Content:
         m_run.RunQuestionList = structure.questionList;

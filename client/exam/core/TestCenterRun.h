@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ServiceRequest.h"
 #include "core/TestRunState.h"
 #include "core/UserIdentity.h"
 #include "exam/core/AnswerJournal.h"
@@ -16,7 +17,7 @@
 class TestCenterRun final
 {
 public:
-    TestCenterRun(TestCenterView &view, TestRunState &run, const UserIdentity &user);
+    TestCenterRun(TestCenterView &view, service::Fetch fetch, TestRunState &run, const UserIdentity &user);
 
     // The click of menu element k (0 diagnostic, 1 essay practice, 2 full
     // tests); any other element does nothing.
@@ -49,6 +50,7 @@ private:
     void show(CenterControl control, bool visible) { m_view.showControl(control, visible); }
 
     TestCenterView &m_view;
+    service::Fetch m_fetch;
     TestRunState &m_run;
     const UserIdentity &m_user;
     QStringList m_doneTests;

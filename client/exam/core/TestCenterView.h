@@ -53,9 +53,6 @@ public:
     // The text of the test selected in List1; nothing when none is selected.
     virtual std::optional<QString> selectedTest() const = 0;
 
-    // Sends a request (a path under the service base URL) and returns the
-    // whole reply; "" on any failure.
-    virtual QString openUrl(const QString &path) = 0;
     // A modal message with the error icon.
     virtual void reportProblem(const QString &text) = 0;
     // Offers an interrupted run (a modal message with Resume, Discard and Later).

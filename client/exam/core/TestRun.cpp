@@ -41,8 +41,10 @@ void warnAbout(const QStringList &problems)
 
 } // namespace
 
-TestRun::TestRun(TestRunView &view, TestRunState &run, QuestionRecord &current, const TestDrawing &drawing)
+TestRun::TestRun(TestRunView &view, service::Fetch fetch, TestRunState &run, QuestionRecord &current,
+                 const TestDrawing &drawing)
     : m_view(view)
+    , m_fetch(std::move(fetch))
     , m_run(run)
     , m_current(current)
     , m_drawing(drawing)
@@ -388,7 +390,7 @@ bool TestRun::Fetch_Question()
     }
 
     std::optional<QuestionReply> reply = fetchQuestionReply(
-        plan.requests, [this](const QString &address) { return m_view.openUrl(address); },
+        plan.requests, m_fetch,
         [this](retry::Trouble trouble) { return m_view.askRetryOrLeave(trouble, questionTroubleMessage(trouble)); });
     if (!reply) {
         leaveRun({});
@@ -657,17 +659,19 @@ namespace {
 class ViewChannel final : public SubmissionChannel
 {
 public:
-    ViewChannel(TestRunView &view, bool journaled)
+    ViewChannel(TestRunView &view, const service::Fetch &fetch, bool journaled)
         : m_view(view)
+        , m_fetch(fetch)
         , m_journaled(journaled)
     {
     }
-    QString sendRequest(const QString &path) override { return m_view.openUrl(service::baseUrl() + path); }
+    QString sendRequest(const QString &path) override { return m_fetch(service::baseUrl() + path); }
     void reportNotStored(bool noReply) override { m_view.reportAnswerNotStored(noReply); }
     bool keepTrying() override { return m_view.keepTryingToStoreAnswer(m_journaled); }
 
 private:
     TestRunView &m_view;
+    const service::Fetch &m_fetch;
     bool m_journaled;
 };
 
@@ -696,7 +700,7 @@ void TestRun::Confirm_Answer()
     const AnswerSubmission submission{userIdentity().UserId, m_current.QuestionId, m_run.RunTestId,
                                       m_current.AnswerSeconds, m_current.CorrectChoice, m_current.Verdict,
                                       m_current.Answer, m_current.ChangeCode, databankText(m_run.DatabankFlag)};
-    ViewChannel channel(m_view, m_runId != 0);
+    ViewChannel channel(m_view, m_fetch, m_runId != 0);
     const std::optional<JournalLink> link = m_runId != 0
         ? std::optional<JournalLink>(JournalLink{*m_journal, m_runId, {m_w.NextPosition + 1, m_clock.secondsLeft()}})
         : std::nullopt;

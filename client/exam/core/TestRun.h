@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ServiceRequest.h"
 #include "core/TestRunState.h"
 #include "exam/core/AnswerJournal.h"
 #include "exam/core/PassageSet.h"
@@ -60,7 +61,8 @@ struct TestDrawing {
 class TestRun final
 {
 public:
-    TestRun(TestRunView &view, TestRunState &run, QuestionRecord &current, const TestDrawing &drawing);
+    TestRun(TestRunView &view, service::Fetch fetch, TestRunState &run, QuestionRecord &current,
+            const TestDrawing &drawing);
 
     const TestWindowState &window() const { return m_w; }
 
@@ -162,6 +164,7 @@ private:
     bool inEssay() const { return m_run.CurrentSection == protocol::Section::Essay; }
 
     TestRunView &m_view;
+    service::Fetch m_fetch;
     TestRunState &m_run;
     QuestionRecord &m_current;
     TestDrawing m_drawing;

@@ -82,8 +82,6 @@ public:
     virtual void showMessageAlert() = 0;
     virtual void showConfirmation() = 0;
 
-    // The service request of the window: the whole reply, "" on any failure.
-    virtual QString openUrl(const QString &address) = 0;
     // The answer was not stored: the error 483 message, preceded by
     // "Cannot Connect to the server !" when no reply came at all.
     virtual void reportAnswerNotStored(bool noReply) = 0;

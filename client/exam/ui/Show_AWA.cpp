@@ -93,7 +93,7 @@ Show_AWA::Show_AWA(QWidget *parent)
                                                      " font-size: 9.75pt; font-weight: bold; color: @heading; }"
                                                      "QLabel#Label4 { color: @brand; }")));
     EssayPracticeView &view = *this;
-    m_run = std::make_unique<EssayPracticeRun>(view, testRunState(), currentQuestion());
+    m_run = std::make_unique<EssayPracticeRun>(view, service::fetchThrough(Inet1), testRunState(), currentQuestion());
     // Essays are journaled before they are sent; a review sends nothing.
     if (!testRunState().RunReviewFlag)
         m_run->attachJournal(processJournal());
@@ -323,11 +323,6 @@ void Show_AWA::showHelp()
 {
     Show_Help window(testRunState().AlerterContent, this);
     window.exec();
-}
-
-QString Show_AWA::openUrl(const QString &address)
-{
-    return Inet1.OpenURL(address);
 }
 
 void Show_AWA::showNotice(const QString &text, NoticeIcon icon)

@@ -72,7 +72,6 @@ private:
     void showPageAlert() override;
     void showConfirmation() override;
     void showHelp() override;
-    QString openUrl(const QString &address) override;
     void showNotice(const QString &text, NoticeIcon icon) override;
     bool askRetry(const QString &text, NoticeIcon icon) override;
     void closeWindow() override;

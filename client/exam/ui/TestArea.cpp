@@ -92,7 +92,7 @@ TestArea::TestArea(QWidget *parent)
     setStyleSheet(QStringLiteral("QDialog#TestArea { background: white; }"));
     const render::FolderPictureSizes interfacePictures(programFolder::file(QStringLiteral("img")));
     TestRunView &view = *this;
-    m_run = std::make_unique<TestRun>(view, testRunState(), currentQuestion(),
+    m_run = std::make_unique<TestRun>(view, service::fetchThrough(Inet1), testRunState(), currentQuestion(),
                                       TestDrawing{m_questionPictures, render::radioWidthTwips(interfacePictures)});
     // Every run keeps its answers in the journal; a review sends nothing.
     if (!testRunState().RunReviewFlag)
@@ -607,11 +607,6 @@ void TestArea::showMessageAlert()
 void TestArea::showConfirmation()
 {
     showTestAlert(TestAlert::Confirmation, this);
-}
-
-QString TestArea::openUrl(const QString &address)
-{
-    return Inet1.OpenURL(address);
 }
 
 bool TestArea::askRetryOrLeave(retry::Trouble trouble, const QString &text)

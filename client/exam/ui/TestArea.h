@@ -108,7 +108,6 @@ private:
     void showPageAlert() override;
     void showMessageAlert() override;
     void showConfirmation() override;
-    QString openUrl(const QString &address) override;
     bool askRetryOrLeave(retry::Trouble trouble, const QString &text) override;
     void reportRunProblem(const QString &text) override;
     void Set_Clock(int seconds) override;

@@ -100,7 +100,7 @@ TestCenter &TestCenter::of(MainInfo &hub)
 TestCenter::TestCenter(MainInfo &hub)
     : QObject(&hub)
     , m_hub(hub)
-    , m_run(*this, testRunState(), userIdentity())
+    , m_run(*this, service::fetchThrough(m_request), testRunState(), userIdentity())
 {
     setObjectName(QStringLiteral("TestCenter"));
     createControls();
@@ -234,11 +234,6 @@ std::optional<QString> TestCenter::selectedTest() const
     if (selected.isEmpty())
         return std::nullopt;
     return selected.first()->text();
-}
-
-QString TestCenter::openUrl(const QString &path)
-{
-    return m_request.OpenURL(path);
 }
 
 void TestCenter::reportProblem(const QString &text)

@@ -65,7 +65,6 @@ private:
     void clearList(CenterList list) override;
     void addToList(CenterList list, const QString &text) override;
     std::optional<QString> selectedTest() const override;
-    QString openUrl(const QString &path) override;
     void reportProblem(const QString &text) override;
     ResumeChoice askResume(const QString &text) override;
     void openTestWindow() override;

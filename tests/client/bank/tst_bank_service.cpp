@@ -76,7 +76,7 @@ void BankServiceTest::setRunMovesTheDial()
         render::MapPictureSizes pictures;
         RecordingView testView(run);
         testView.answer = [&request](const QString &address) { return request.OpenURL(address); };
-        TestRun testRun(testView, run, current, TestDrawing{pictures, 195});
+        TestRun testRun(testView, testView.fetch(), run, current, TestDrawing{pictures, 195});
         testRun.Form_Load();
         testRun.Start_Up();
         int answered = 0;

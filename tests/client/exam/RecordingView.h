@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ServiceRequest.h"
 #include "core/TestRunState.h"
 #include "exam/core/TestRunView.h"
 
@@ -92,10 +93,15 @@ public:
         if (confirmation)
             confirmation();
     }
-    QString openUrl(const QString &address) override
+    QString openUrl(const QString &address)
     {
         addresses << address;
         return replies.isEmpty() ? answer(address) : replies.takeFirst();
+    }
+    // The run's transport: every request is answered by openUrl.
+    service::Fetch fetch()
+    {
+        return [this](const QString &address) { return openUrl(address); };
     }
     bool askRetryOrLeave(retry::Trouble trouble, const QString &text) override
     {

@@ -71,7 +71,7 @@ public:
             confirmation();
     }
     void showHelp() override { events << QStringLiteral("help:") + m_run.AlerterContent; }
-    QString openUrl(const QString &address) override
+    QString openUrl(const QString &address)
     {
         const QString asked = path(address);
         requests << asked;
@@ -168,7 +168,8 @@ void EssayPractice::init()
     m_current = QuestionRecord{};
     m_current.QuestionText = QStringLiteral("left over from the last run");
     m_view = std::make_unique<PracticeRecorder>(m_state);
-    m_run = std::make_unique<EssayPracticeRun>(*m_view, m_state, m_current);
+    m_run = std::make_unique<EssayPracticeRun>(
+        *m_view, [this](const QString &address) { return m_view->openUrl(address); }, m_state, m_current);
 }
 
 void EssayPractice::open(const QString &list, bool review)

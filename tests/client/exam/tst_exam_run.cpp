@@ -98,7 +98,7 @@ void TestRunLogic::init()
         const int number = askedNumber(address);
         return questionReply(number == 0 ? 500 : number);
     };
-    m_run = std::make_unique<TestRun>(*m_view, m_state, m_current, TestDrawing{m_pictures, 195});
+    m_run = std::make_unique<TestRun>(*m_view, m_view->fetch(), m_state, m_current, TestDrawing{m_pictures, 195});
 }
 
 void TestRunLogic::open(const QString &list, bool review, const QString &databank)

@@ -92,7 +92,7 @@ void TestTaking::init()
         const int number = QUrlQuery(QUrl(address)).queryItemValue(QStringLiteral("num")).toInt();
         return questionReply(number);
     };
-    m_run = std::make_unique<TestRun>(*m_view, m_state, m_current, TestDrawing{m_pictures, 195});
+    m_run = std::make_unique<TestRun>(*m_view, m_view->fetch(), m_state, m_current, TestDrawing{m_pictures, 195});
 }
 
 void TestTaking::open(const QString &list, bool review)
