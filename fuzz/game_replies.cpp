@@ -27,6 +27,11 @@ public:
         std::swap(reply, m_reply);
         return reply;
     }
+    // The games' transport, answered by next().
+    service::Fetch fetch()
+    {
+        return [this](const QString &) { return next(); };
+    }
 
 private:
     QString m_reply;
@@ -36,7 +41,6 @@ class Comparions final : public ComparionsView, public OneReply {
 public:
     using OneReply::OneReply;
     void setWindowEnabled(bool) override {}
-    QString openUrl(const QString &) override { return next(); }
     void showError(const QString &) override {}
     void showInstructions(const QString &) override {}
     void showSign(int, int) override {}
@@ -50,7 +54,6 @@ class Matchup final : public MatchupView, public OneReply {
 public:
     using OneReply::OneReply;
     void setWindowEnabled(bool) override {}
-    QString openUrl(const QString &) override { return next(); }
     void showError(const QString &) override {}
     void showInformation(const QString &) override {}
     void showCardPicture(int, const QString &) override {}
@@ -67,7 +70,6 @@ class MemoryGame final : public MemoryGameView, public OneReply {
 public:
     using OneReply::OneReply;
     void setWindowEnabled(bool) override {}
-    QString openUrl(const QString &) override { return next(); }
     void showError(const QString &) override {}
     void recreateCards() override {}
     void setHolderPicture(int, const QString &) override {}
@@ -90,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     {
         Comparions view(reply);
         TestRunState run;
-        ComparionsRun game(view, run, identity);
+        ComparionsRun game(view, view.fetch(), run, identity);
         game.Form_Load();
         for (int sign = -1; sign <= 4; ++sign)
             game.pic1_Click(sign);
@@ -98,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     {
         Matchup view(reply);
-        MatchupRun game(view, identity, random);
+        MatchupRun game(view, view.fetch(), identity, random);
         game.Form_Load();
         for (int upper = 0; upper < 4; ++upper) {
             for (int lower = 4; lower < MatchupRun::cards; ++lower) {
@@ -112,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     {
         MemoryGame view(reply);
-        MemoryGameRun game(view, identity, random);
+        MemoryGameRun game(view, view.fetch(), identity, random);
         game.Form_Load();
         for (int first = -1; first <= MemoryGameRun::cards; ++first) {
             for (int second = first + 1; second <= MemoryGameRun::cards; ++second) {

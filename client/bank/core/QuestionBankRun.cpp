@@ -109,8 +109,10 @@ bool anyReply(const QString &)
 
 } // namespace
 
-QuestionBankRun::QuestionBankRun(QuestionBankView &view, TestRunState &run, const UserIdentity &user)
+QuestionBankRun::QuestionBankRun(QuestionBankView &view, service::Fetch fetch, TestRunState &run,
+                                 const UserIdentity &user)
     : m_view(view)
+    , m_fetch(std::move(fetch))
     , m_run(run)
     , m_user(user)
 {
@@ -121,7 +123,7 @@ std::optional<QString> QuestionBankRun::request(const QString &path, bool (*isRe
     QString reply;
     const bool read = retry::untilRead(
         [&] {
-            reply = m_view.openUrl(path);
+            reply = m_fetch(path);
             if (reply.isEmpty())
                 return retry::Read::NoReply;
             return isReadable(reply) ? retry::Read::Done : retry::Read::Unreadable;

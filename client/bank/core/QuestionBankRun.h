@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bank/core/QuestionBankView.h"
+#include "core/ServiceRequest.h"
 #include "core/TestRunState.h"
 #include "core/UserIdentity.h"
 
@@ -16,7 +17,7 @@
 class QuestionBankRun final
 {
 public:
-    QuestionBankRun(QuestionBankView &view, TestRunState &run, const UserIdentity &user);
+    QuestionBankRun(QuestionBankView &view, service::Fetch fetch, TestRunState &run, const UserIdentity &user);
 
     // The window's load: instructions, the dial, the notice and every subject.
     void Form_Load();
@@ -53,6 +54,7 @@ private:
     void setSeconds(int seconds);
 
     QuestionBankView &m_view;
+    service::Fetch m_fetch;
     TestRunState &m_run;
     const UserIdentity &m_user;
     qint16 m_questionsLeft = 0;

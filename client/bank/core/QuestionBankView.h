@@ -31,9 +31,6 @@ public:
     // Replaces the dial's needle (twips, from the dial's centre) and its label.
     virtual void showAllowance(const QLineF &needle, const QString &label) = 0;
 
-    // Sends a request (a path under the service base URL) and returns the
-    // whole reply; "" on any failure.
-    virtual QString openUrl(const QString &path) = 0;
     // A modal message.
     virtual void showMessage(const QString &text, Icon icon) = 0;
     // The run's message window `Show_Alert`, reading AlertMessage; returns once closed.

@@ -64,7 +64,8 @@ QuestionBankOpenScreen::QuestionBankOpenScreen(MainInfo *hub, QWidget *parent)
     : QDialog(parent ? parent : hub, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool)
     , m_hub(hub)
     , m_request(new ServiceRequest(this))
-    , m_run(std::make_unique<QuestionBankRun>(static_cast<QuestionBankView &>(*this), testRunState(), userIdentity()))
+    , m_run(std::make_unique<QuestionBankRun>(static_cast<QuestionBankView &>(*this), service::fetchThrough(*m_request),
+                                               testRunState(), userIdentity()))
 {
     createControls();
 }
@@ -231,11 +232,6 @@ void QuestionBankOpenScreen::showAllowance(const QLineF &needle, const QString &
     const QPointF at = dial::bankScreenGeometry().labelAt;
     TempLbL->move(twips::toPixels(int(at.x())), twips::toPixels(int(at.y())));
     TempLbL->show();
-}
-
-QString QuestionBankOpenScreen::openUrl(const QString &path)
-{
-    return m_request->OpenURL(path);
 }
 
 void QuestionBankOpenScreen::showMessage(const QString &text, Icon icon)

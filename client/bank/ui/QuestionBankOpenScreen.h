@@ -53,7 +53,6 @@ private:
     void setSecondsPerQuestion(const QString &text) override;
     void checkLevel(int option) override;
     void showAllowance(const QLineF &needle, const QString &label) override;
-    QString openUrl(const QString &path) override;
     void showMessage(const QString &text, Icon icon) override;
     void showAlert() override;
     void openTestWindow() override;

@@ -46,8 +46,9 @@ private:
     MemoryCardView &m_view;
 };
 
-MemoryCardRun::MemoryCardRun(MemoryCardView &view, const UserIdentity &user)
+MemoryCardRun::MemoryCardRun(MemoryCardView &view, service::Fetch fetch, const UserIdentity &user)
     : m_view(view)
+    , m_fetch(std::move(fetch))
     , m_user(user)
 {
 }
@@ -120,7 +121,7 @@ bool MemoryCardRun::step(Direction direction)
     cards::CardStep reply;
     const bool read = retry::untilRead(
         [&] {
-            reply = cards::readCardStep(m_view.openUrl(stepPath()));
+            reply = cards::readCardStep(m_fetch(stepPath()));
             switch (reply.kind) {
             case cards::CardStep::Kind::Card:
             case cards::CardStep::Kind::NoCard:
@@ -261,8 +262,8 @@ void MemoryCardRun::VelImgBoutton14_Click()
     Busy busy(m_view);
     if (m_cardPicture.isEmpty())
         return;
-    const QString reply = m_view.openUrl(QStringLiteral("save_mc_question.asp?q=%1&cat=%2&u=%3")
-                                             .arg(m_cardPicture, m_cardCategory, userIdText(m_user)));
+    const QString reply = m_fetch(QStringLiteral("save_mc_question.asp?q=%1&cat=%2&u=%3")
+                                      .arg(m_cardPicture, m_cardCategory, userIdText(m_user)));
     if (reply.isEmpty()) {
         // No reply: nothing says the card was added.
         m_view.reportProblem(texts::cannotConnect);
@@ -286,7 +287,7 @@ MemoryCardRun::GoToResult MemoryCardRun::MC_Goto_Card_OK(const QString &text)
         Busy busy(m_view);
         // Asks about the entered card itself, so a number past the last card
         // is refused here instead of showing an empty card area.
-        const QString reply = m_view.openUrl(
+        const QString reply = m_fetch(
             QStringLiteral("get_mc_question.asp?q=%1&cat=%2").arg(QString::number(*number), m_cardCategory));
         if (reply.isEmpty()) {
             m_view.reportProblem(texts::cannotConnect);

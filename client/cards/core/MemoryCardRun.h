@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cards/core/MemoryCardView.h"
+#include "core/ServiceRequest.h"
 #include "core/UserIdentity.h"
 
 #include <QString>
@@ -25,7 +26,7 @@ public:
         QString error; // for `Label2` when the dialog stays; may be empty
     };
 
-    MemoryCardRun(MemoryCardView &view, const UserIdentity &user);
+    MemoryCardRun(MemoryCardView &view, service::Fetch fetch, const UserIdentity &user);
 
     // Info4(index): 0 Quantitative, 1 Verbal, 2 General, 3 My Cards.
     void Info4_Click(int index);
@@ -72,6 +73,7 @@ private:
     void show(CardControl control, bool visible) { m_view.showControl(control, visible); }
 
     MemoryCardView &m_view;
+    service::Fetch m_fetch;
     const UserIdentity &m_user;
     QString m_cardCategory;
     QString m_cardPicture;

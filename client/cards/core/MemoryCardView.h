@@ -44,9 +44,6 @@ public:
     virtual void stopShowTimer() = 0;
     virtual bool showTimerRunning() const = 0;
 
-    // Sends a request (a path under the service base URL) and returns the
-    // whole reply; "" on any failure.
-    virtual QString openUrl(const QString &path) = 0;
     // A modal message with the error icon.
     virtual void reportProblem(const QString &text) = 0;
     // The message window `Show_Alert`, modal, with AlertMessage set to text.

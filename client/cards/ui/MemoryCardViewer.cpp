@@ -91,7 +91,7 @@ MemoryCardViewer &MemoryCardViewer::of(MainInfo &hub)
 MemoryCardViewer::MemoryCardViewer(MainInfo &hub)
     : QObject(&hub)
     , m_hub(hub)
-    , m_run(*this, userIdentity())
+    , m_run(*this, service::fetchThrough(m_request), userIdentity())
 {
     setObjectName(QStringLiteral("MemoryCardViewer"));
     MC_Timer = hub.memoryCardsTimer();
@@ -225,11 +225,6 @@ void MemoryCardViewer::stopShowTimer()
 bool MemoryCardViewer::showTimerRunning() const
 {
     return MC_Timer->isEnabled();
-}
-
-QString MemoryCardViewer::openUrl(const QString &path)
-{
-    return m_request.OpenURL(path);
 }
 
 void MemoryCardViewer::reportProblem(const QString &text)

@@ -49,7 +49,6 @@ private:
     void startShowTimer(int milliseconds) override;
     void stopShowTimer() override;
     bool showTimerRunning() const override;
-    QString openUrl(const QString &path) override;
     void reportProblem(const QString &text) override;
     void showAlert(const QString &text) override;
     void openShowTimeDialog() override;

@@ -30,8 +30,10 @@ bool readable(const QString &content)
 
 } // namespace
 
-ComparionsRun::ComparionsRun(ComparionsView &view, TestRunState &run, const UserIdentity &identity)
+ComparionsRun::ComparionsRun(ComparionsView &view, service::Fetch fetch, TestRunState &run,
+                             const UserIdentity &identity)
     : m_view(view)
+    , m_fetch(std::move(fetch))
     , m_run(run)
     , m_identity(identity)
 {
@@ -75,8 +77,7 @@ void ComparionsRun::Reset_Signs()
 void ComparionsRun::Load_Game_Question()
 {
     m_view.setWindowEnabled(false);
-    const games::Fetching fetching{games::GameScript::Comparisons, m_identity.FreeTag,
-                                   [this](const QString &path) { return m_view.openUrl(path); }, readable,
+    const games::Fetching fetching{games::GameScript::Comparisons, m_identity.FreeTag, m_fetch, readable,
                                    [this](const QString &text) { m_view.showError(text); }};
     const std::optional<QString> content = games::fetchContent(fetching, m_GameQuestionNumber);
     m_view.setWindowEnabled(true);

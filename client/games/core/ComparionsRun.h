@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ServiceRequest.h"
 #include "games/core/ComparionsView.h"
 
 #include <QString>
@@ -13,7 +14,7 @@ struct UserIdentity;
 class ComparionsRun
 {
 public:
-    ComparionsRun(ComparionsView &view, TestRunState &run, const UserIdentity &identity);
+    ComparionsRun(ComparionsView &view, service::Fetch fetch, TestRunState &run, const UserIdentity &identity);
 
     // Load of the window: the instructions, the signs, and question 1.
     void Form_Load();
@@ -46,6 +47,7 @@ private:
     void Load_Game_Question();
 
     ComparionsView &m_view;
+    service::Fetch m_fetch;
     TestRunState &m_run;
     const UserIdentity &m_identity;
     qint16 m_GameQuestionNumber = 1;

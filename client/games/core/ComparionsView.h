@@ -11,8 +11,6 @@ public:
     virtual ~ComparionsView() = default;
 
     virtual void setWindowEnabled(bool enabled) = 0;
-    // Sends a request (a path under the service base URL); empty when no reply came.
-    virtual QString openUrl(const QString &path) = 0;
     // A message with the error icon.
     virtual void showError(const QString &text) = 0;
 

@@ -57,8 +57,10 @@ bool readable(const QString &content)
 
 } // namespace
 
-MatchupRun::MatchupRun(MatchupView &view, const UserIdentity &identity, games::RandomSource &random)
+MatchupRun::MatchupRun(MatchupView &view, service::Fetch fetch, const UserIdentity &identity,
+                       games::RandomSource &random)
     : m_view(view)
+    , m_fetch(std::move(fetch))
     , m_identity(identity)
     , m_random(random)
 {
@@ -125,8 +127,7 @@ void MatchupRun::Load_Game_Question()
     Reset_Board();
     m_random.seedFromClock();
 
-    const games::Fetching fetching{games::GameScript::Matchup, m_identity.FreeTag,
-                                   [this](const QString &path) { return m_view.openUrl(path); }, readable,
+    const games::Fetching fetching{games::GameScript::Matchup, m_identity.FreeTag, m_fetch, readable,
                                    [this](const QString &text) { m_view.showError(text); }};
     const std::optional<QString> content = games::fetchContent(fetching, m_GameQuestionNumber);
     // Without a new set the one on the board (if any) stays, on a clean board.

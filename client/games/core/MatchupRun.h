@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ServiceRequest.h"
 #include "games/core/MatchupView.h"
 
 #include <QList>
@@ -19,7 +20,7 @@ class RandomSource;
 class MatchupRun
 {
 public:
-    MatchupRun(MatchupView &view, const UserIdentity &identity, games::RandomSource &random);
+    MatchupRun(MatchupView &view, service::Fetch fetch, const UserIdentity &identity, games::RandomSource &random);
 
     // Load of the window: set 1.
     void Form_Load();
@@ -60,6 +61,7 @@ private:
     QLine connection(int upper, int lower) const;
 
     MatchupView &m_view;
+    service::Fetch m_fetch;
     const UserIdentity &m_identity;
     games::RandomSource &m_random;
     qint16 m_GameQuestionNumber = 1;

@@ -12,7 +12,6 @@ public:
     enum class LineColour { Green, Red };
 
     virtual void setWindowEnabled(bool enabled) = 0;
-    virtual QString openUrl(const QString &path) = 0;
     // Messages with the error and the information icon.
     virtual void showError(const QString &text) = 0;
     virtual void showInformation(const QString &text) = 0;

@@ -30,8 +30,10 @@ bool readable(const QString &content)
 
 } // namespace
 
-MemoryGameRun::MemoryGameRun(MemoryGameView &view, const UserIdentity &identity, games::RandomSource &random)
+MemoryGameRun::MemoryGameRun(MemoryGameView &view, service::Fetch fetch, const UserIdentity &identity,
+                             games::RandomSource &random)
     : m_view(view)
+    , m_fetch(std::move(fetch))
     , m_identity(identity)
     , m_random(random)
 {
@@ -87,8 +89,7 @@ void MemoryGameRun::Deal_Cards()
     // The pictures are asked for before the old cards go, so a deal that
     // cannot be fetched leaves the previous one to play.
     qint16 unnumbered = 0;
-    const games::Fetching fetching{games::GameScript::MemoryPairs, m_identity.FreeTag,
-                                   [this](const QString &path) { return m_view.openUrl(path); }, readable,
+    const games::Fetching fetching{games::GameScript::MemoryPairs, m_identity.FreeTag, m_fetch, readable,
                                    [this](const QString &text) { m_view.showError(text); }};
     const std::optional<QString> content = games::fetchContent(fetching, unnumbered);
     if (!content)

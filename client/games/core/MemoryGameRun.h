@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ServiceRequest.h"
 #include "games/core/MemoryGameView.h"
 
 #include <QPoint>
@@ -20,7 +21,8 @@ class RandomSource;
 class MemoryGameRun
 {
 public:
-    MemoryGameRun(MemoryGameView &view, const UserIdentity &identity, games::RandomSource &random);
+    MemoryGameRun(MemoryGameView &view, service::Fetch fetch, const UserIdentity &identity,
+                  games::RandomSource &random);
 
     // Load of the window: the first deal.
     void Form_Load();
@@ -50,6 +52,7 @@ private:
     void Deal_Cards();
 
     MemoryGameView &m_view;
+    service::Fetch m_fetch;
     const UserIdentity &m_identity;
     games::RandomSource &m_random;
     qint16 m_FirstCard = -1;

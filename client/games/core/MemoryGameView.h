@@ -9,7 +9,6 @@ public:
     virtual ~MemoryGameView() = default;
 
     virtual void setWindowEnabled(bool enabled) = 0;
-    virtual QString openUrl(const QString &path) = 0;
     // A message with the error icon.
     virtual void showError(const QString &text) = 0;
 

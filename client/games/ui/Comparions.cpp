@@ -53,7 +53,7 @@ void showImage(QLabel *label, int image)
 Comparions::Comparions(QWidget *hub)
     : QDialog(hub, gameWindow::flags())
     , m_request(new ServiceRequest(this))
-    , m_run(*this, testRunState(), userIdentity())
+    , m_run(*this, service::fetchThrough(*m_request), testRunState(), userIdentity())
 {
     createControls();
     gameWindow::placeOver(this, hub);
@@ -101,11 +101,6 @@ void Comparions::createControls()
 void Comparions::setWindowEnabled(bool enabled)
 {
     setEnabled(enabled);
-}
-
-QString Comparions::openUrl(const QString &path)
-{
-    return m_request->OpenURL(path);
 }
 
 void Comparions::showError(const QString &text)

@@ -30,7 +30,6 @@ private:
 
     // ComparionsView
     void setWindowEnabled(bool enabled) override;
-    QString openUrl(const QString &path) override;
     void showError(const QString &text) override;
     void showInstructions(const QString &text) override;
     void showSign(int index, int image) override;

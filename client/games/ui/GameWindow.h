@@ -85,7 +85,7 @@ protected:
     Window(QWidget *hub, const Heading &heading, RunArguments &&...runArguments)
         : QDialog(hub, flags())
         , m_request(new ServiceRequest(this))
-        , m_run(*this, std::forward<RunArguments>(runArguments)...)
+        , m_run(*this, service::fetchThrough(*m_request), std::forward<RunArguments>(runArguments)...)
     {
         prepare(this, heading.name);
         title(this, heading.titlePicture, heading.caption);
@@ -111,7 +111,6 @@ protected:
 
 private:
     void setWindowEnabled(bool enabled) override { setEnabled(enabled); }
-    QString openUrl(const QString &path) override { return m_request->OpenURL(path); }
     void showError(const QString &text) override { showMessage(text, QMessageBox::Critical); }
 
     ServiceRequest *m_request = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bank/core/QuestionBankView.h"
+#include "core/ServiceRequest.h"
 
 #include <QHash>
 #include <QLineF>
@@ -29,7 +30,7 @@ public:
         dialLabel = label;
         ++dialDrawn;
     }
-    QString openUrl(const QString &path) override
+    QString openUrl(const QString &path)
     {
         requests << path;
         if (answer)
@@ -38,6 +39,11 @@ public:
         if (queue.size() > 1)
             return queue.takeFirst();
         return queue.value(0);
+    }
+    // The run's transport: every request is answered by openUrl.
+    service::Fetch fetch()
+    {
+        return [this](const QString &path) { return openUrl(path); };
     }
     void showMessage(const QString &text, Icon icon) override
     {

@@ -22,7 +22,7 @@ struct Bench {
     BankRecorder view;
     TestRunState run;
     UserIdentity user{7, QString()};
-    QuestionBankRun bank{view, run, user};
+    QuestionBankRun bank{view, view.fetch(), run, user};
 
     void script(const QString &status, const QString &totals, const QString &done, const QString &type = {})
     {

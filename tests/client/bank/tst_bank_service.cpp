@@ -50,7 +50,7 @@ void BankServiceTest::setRunMovesTheDial()
     TestRunState run;
     BankRecorder bankView;
     bankView.answer = [&request](const QString &path) { return request.OpenURL(path); };
-    QuestionBankRun bank(bankView, run, userIdentity());
+    QuestionBankRun bank(bankView, bankView.fetch(), run, userIdentity());
     bank.Form_Load();
     QVERIFY2(bankView.messages.isEmpty(), qPrintable(bankView.messages.join('|')));
     QCOMPARE(bankView.dialLabel, QStringLiteral("711 questions left out of 711"));

@@ -49,12 +49,17 @@ public:
     void stopShowTimer() override { timerRunning = false; }
     bool showTimerRunning() const override { return timerRunning; }
 
-    QString openUrl(const QString &path) override
+    QString openUrl(const QString &path)
     {
         requests << path;
         if (!scripted.isEmpty())
             return scripted.takeFirst();
         return answer(path);
+    }
+    // The run's transport: every request is answered by openUrl.
+    service::Fetch fetch()
+    {
+        return [this](const QString &path) { return openUrl(path); };
     }
     void reportProblem(const QString &text) override
     {
@@ -255,7 +260,7 @@ void CardsRun::choosingASetShowsCardOne()
     QFETCH(int, index);
     QFETCH(QString, category);
     RecordingCardView view;
-    MemoryCardRun run(view, m_user);
+    MemoryCardRun run(view, view.fetch(), m_user);
     CardNumber() = 7; // left over from the set before
     run.Info4_Click(index);
 
@@ -275,7 +280,7 @@ void CardsRun::choosingASetShowsCardOne()
 void CardsRun::myCardsAsksForTheStudentsTable()
 {
     RecordingCardView view;
-    MemoryCardRun run(view, m_user);
+    MemoryCardRun run(view, view.fetch(), m_user);
     run.Info4_Click(0);
     run.Info4_Click(3);
     QCOMPARE(view.requests.last(), QStringLiteral("get_mc_question.asp?free=F&q=1&cat=&table=mymemory_cards&user=42"));
@@ -292,7 +297,7 @@ void CardsRun::myCardsAsksForTheStudentsTable()
 void CardsRun::backOnCardOneAsksForCardOneAgain()
 {
     RecordingCardView view;
-    MemoryCardRun run(view, m_user);
+    MemoryCardRun run(view, view.fetch(), m_user);
     run.Info4_Click(0);
     run.MC_Back_Click();
     QCOMPARE(view.requests.last(), QStringLiteral("get_mc_question.asp?free=F&q=1&cat=Quantitative"));
@@ -306,7 +311,7 @@ void CardsRun::backOnCardOneAsksForCardOneAgain()
 void CardsRun::nextPastTheLastCardWrapsToCardOne()
 {
     RecordingCardView view;
-    MemoryCardRun run(view, m_user);
+    MemoryCardRun run(view, view.fetch(), m_user);
     run.Info4_Click(1); // two cards
     run.MC_Next_Click();
     QCOMPARE(view.title, QStringLiteral("2 - Verbal"));
@@ -323,7 +328,7 @@ void CardsRun::nextPastTheLastCardWrapsToCardOne()
 void CardsRun::flipShowsTheAnswerFace()
 {
     RecordingCardView view;
-    MemoryCardRun run(view, m_user);
+    MemoryCardRun run(view, view.fetch(), m_user);
     run.Info4_Click(0);
     run.MC_Flip_Click();
     QCOMPARE(view.painted.back().picture, QStringLiteral("sum_a.gif"));
@@ -341,7 +346,7 @@ void CardsRun::flipShowsTheAnswerFace()
 void CardsRun::failedStepsAreBoundedAndGiveTheHubBack()
 {
     RecordingCardView view;
-    MemoryCardRun run(view, m_user);
+    MemoryCardRun run(view, view.fetch(), m_user);
     run.Info4_Click(0);
 
     // No reply: told at once, no second request.
@@ -383,7 +388,7 @@ void CardsRun::failedStepsAreBoundedAndGiveTheHubBack()
 void CardsRun::slideShowPhasesOnTheViewsClock()
 {
     RecordingCardView view;
-    MemoryCardRun run(view, m_user);
+    MemoryCardRun run(view, view.fetch(), m_user);
     run.Info4_Click(0);
     view.onShowTimeDialog = [&] { QVERIFY(run.Set_MC_Time_OK(QStringLiteral("5"))); };
     view.painted.clear();
@@ -446,7 +451,7 @@ void CardsRun::refusedIntervalLeavesTheShowStopped()
 {
     QFETCH(int, index);
     RecordingCardView view;
-    MemoryCardRun run(view, m_user);
+    MemoryCardRun run(view, view.fetch(), m_user);
     run.Info4_Click(index);
     const int requests = int(view.requests.size());
     view.onShowTimeDialog = [&] {
@@ -482,7 +487,7 @@ void CardsRun::addToMyCards()
     QFETCH(QString, alert);
     QFETCH(QString, problem);
     RecordingCardView view;
-    MemoryCardRun run(view, m_user);
+    MemoryCardRun run(view, view.fetch(), m_user);
 
     // Before any card has been shown nothing is sent.
     run.VelImgBoutton14_Click();
@@ -502,7 +507,7 @@ void CardsRun::addToMyCards()
 void CardsRun::goToCard()
 {
     RecordingCardView view;
-    MemoryCardRun run(view, m_user);
+    MemoryCardRun run(view, view.fetch(), m_user);
     run.Info4_Click(0);
     view.requests.clear();
 

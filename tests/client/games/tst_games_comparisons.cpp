@@ -28,7 +28,7 @@ public:
     int explanationsOpened = 0;
 
     void setWindowEnabled(bool on) override { enabled = on; }
-    QString openUrl(const QString &path) override
+    QString openUrl(const QString &path)
     {
         requests << path;
         return replies.isEmpty() ? QString() : replies.dequeue();
@@ -75,6 +75,7 @@ private slots:
 
 private:
     RecordingView m_view;
+    const service::Fetch m_fetch = [this](const QString &path) { return m_view.openUrl(path); };
     TestRunState m_run;
     UserIdentity m_identity;
 };
@@ -89,7 +90,7 @@ void GamesComparisonsTest::init()
 void GamesComparisonsTest::loadAsksForQuestionOneThenTwo()
 {
     m_view.replies << QStringLiteral("RESULT:cg01_left.gif;cg01_right.gif;3;cg01_info.gif;;41") << question(1);
-    ComparionsRun game(m_view, m_run, m_identity);
+    ComparionsRun game(m_view, m_fetch, m_run, m_identity);
     game.Form_Load();
     QCOMPARE(m_view.requests, QStringList{"get_cg_question.asp?q=1&free=0"});
     QCOMPARE(m_view.instructions.split("\r\n").size(), 3);
@@ -125,7 +126,7 @@ void GamesComparisonsTest::eachChoiceIsJudged()
     QFETCH(QList<int>, looks);
     QFETCH(int, mark);
     m_view.replies << question(correctSign);
-    ComparionsRun game(m_view, m_run, m_identity);
+    ComparionsRun game(m_view, m_fetch, m_run, m_identity);
     game.Form_Load();
     QVERIFY(!m_view.explanationButton);
     game.pic1_Click(clicked);
@@ -137,7 +138,7 @@ void GamesComparisonsTest::eachChoiceIsJudged()
 void GamesComparisonsTest::aWrongThenARightSign()
 {
     m_view.replies << question(2);
-    ComparionsRun game(m_view, m_run, m_identity);
+    ComparionsRun game(m_view, m_fetch, m_run, m_identity);
     game.Form_Load();
     game.pic1_Click(0);
     QCOMPARE(m_view.mark, ComparionsRun::wrongImage);
@@ -163,7 +164,7 @@ void GamesComparisonsTest::showSolutionSelectsTheServiceSign()
     QFETCH(int, correctSign);
     QFETCH(QList<int>, looks);
     m_view.replies << question(correctSign);
-    ComparionsRun game(m_view, m_run, m_identity);
+    ComparionsRun game(m_view, m_fetch, m_run, m_identity);
     game.Form_Load();
     game.pic1_Click(correctSign % 4); // a wrong sign first
     game.VelImgBoutton3_Click();
@@ -175,7 +176,7 @@ void GamesComparisonsTest::showSolutionSelectsTheServiceSign()
 void GamesComparisonsTest::newGameResets()
 {
     m_view.replies << question(1) << question(2);
-    ComparionsRun game(m_view, m_run, m_identity);
+    ComparionsRun game(m_view, m_fetch, m_run, m_identity);
     game.Form_Load();
     game.pic1_Click(2);
     game.VelImgBoutton2_Click();
@@ -189,7 +190,7 @@ void GamesComparisonsTest::newGameResets()
 void GamesComparisonsTest::emptyWrapsToTheFirstQuestion()
 {
     m_view.replies << question(1, "5") << QStringLiteral("EMPTY") << question(3, "1");
-    ComparionsRun game(m_view, m_run, m_identity);
+    ComparionsRun game(m_view, m_fetch, m_run, m_identity);
     game.Form_Load();
     game.VelImgBoutton2_Click();
     QCOMPARE(m_view.requests, QStringList({"get_cg_question.asp?q=1&free=0", "get_cg_question.asp?q=2&free=0",
@@ -202,7 +203,7 @@ void GamesComparisonsTest::emptyWrapsToTheFirstQuestion()
 void GamesComparisonsTest::explanationIsForTheQuestionShown()
 {
     m_view.replies << question(1, "17");
-    ComparionsRun game(m_view, m_run, m_identity);
+    ComparionsRun game(m_view, m_fetch, m_run, m_identity);
     game.Form_Load();
     game.pic1_Click(0);
     game.CmdExp_Click();
@@ -234,7 +235,7 @@ void GamesComparisonsTest::troubleEndsAskingAndLeavesTheWindowUsable()
     QFETCH(QString, error);
     for (const QString &reply : replies)
         m_view.replies << reply;
-    ComparionsRun game(m_view, m_run, m_identity);
+    ComparionsRun game(m_view, m_fetch, m_run, m_identity);
     game.Form_Load();
     QCOMPARE(m_view.requests.size(), requests);
     QCOMPARE(m_view.errors, QStringList{error});

@@ -33,7 +33,7 @@ public:
         enabled = on;
         steps << (on ? "enabled" : "disabled");
     }
-    QString openUrl(const QString &path) override
+    QString openUrl(const QString &path)
     {
         requests << path;
         return replies.isEmpty() ? QString() : replies.dequeue();
@@ -89,6 +89,7 @@ private:
     std::unique_ptr<MatchupRun> loaded(int slot);
 
     RecordingView m_view;
+    const service::Fetch m_fetch = [this](const QString &path) { return m_view.openUrl(path); };
     ScriptedRandom m_random;
     UserIdentity m_identity;
 };
@@ -105,7 +106,7 @@ std::unique_ptr<MatchupRun> GamesMatchupTest::loaded(int slot)
 {
     m_view.replies << set;
     m_random.values << rForMatchupSlot(slot);
-    auto game = std::make_unique<MatchupRun>(m_view, m_identity, m_random);
+    auto game = std::make_unique<MatchupRun>(m_view, m_fetch, m_identity, m_random);
     game->Form_Load();
     m_view.steps.clear();
     return game;
@@ -253,7 +254,7 @@ void GamesMatchupTest::emptyWrapsToTheFirstSet()
 
 void GamesMatchupTest::noReplyLeavesABoardThatIgnoresClicks()
 {
-    MatchupRun game(m_view, m_identity, m_random);
+    MatchupRun game(m_view, m_fetch, m_identity, m_random);
     game.Form_Load();
     QCOMPARE(m_view.requests.size(), 1);
     QCOMPARE(m_view.errors, QStringList{texts::cannotConnect});

@@ -28,7 +28,7 @@ public:
     int deals = 0;
 
     void setWindowEnabled(bool on) override { enabled = on; }
-    QString openUrl(const QString &path) override
+    QString openUrl(const QString &path)
     {
         requests << path;
         return replies.isEmpty() ? QString() : replies.dequeue();
@@ -83,6 +83,7 @@ private:
     std::unique_ptr<MemoryGameRun> loaded(int slot);
 
     RecordingView m_view;
+    const service::Fetch m_fetch = [this](const QString &path) { return m_view.openUrl(path); };
     ScriptedRandom m_random;
     UserIdentity m_identity;
 };
@@ -99,7 +100,7 @@ std::unique_ptr<MemoryGameRun> GamesMemoryPairsTest::loaded(int slot)
 {
     m_view.replies << deal();
     m_random.values << rForMemorySlot(slot);
-    auto game = std::make_unique<MemoryGameRun>(m_view, m_identity, m_random);
+    auto game = std::make_unique<MemoryGameRun>(m_view, m_fetch, m_identity, m_random);
     game->Form_Load();
     m_view.steps.clear();
     return game;
