@@ -6,8 +6,9 @@
 #include "review/core/ReviewLaunch.h"
 #include "review/core/StatisticsCenterRun.h"
 
-ScoreProgressRun::ScoreProgressRun(ScoreProgressView &view, const UserIdentity &user)
+ScoreProgressRun::ScoreProgressRun(ScoreProgressView &view, service::Fetch fetch, const UserIdentity &user)
     : m_view(view)
+    , m_fetch(std::move(fetch))
     , m_user(user)
 {
 }
@@ -71,7 +72,7 @@ void ScoreProgressRun::stop(const QString &problem)
 void ScoreProgressRun::Form_Load()
 {
     const catalogue::DoneTests done = catalogue::readDoneTests(
-        m_view.openUrl(catalogue::doneTestsPath(userIdText(m_user), StatisticsCenterRun::doneTestsKind())));
+        m_fetch(catalogue::doneTestsPath(userIdText(m_user), StatisticsCenterRun::doneTestsKind())));
     switch (done.outcome) {
     case catalogue::DoneTests::Outcome::Listed:
         break;
@@ -101,7 +102,7 @@ void ScoreProgressRun::Form_Load()
 
 std::optional<QList<review::ReviewRecord>> ScoreProgressRun::fetchRecords(const QString &test)
 {
-    const review::TestNumberReply number = review::readTestNumberReply(m_view.openUrl(review::testNumberPath(test)));
+    const review::TestNumberReply number = review::readTestNumberReply(m_fetch(review::testNumberPath(test)));
     switch (number.outcome) {
     case review::TestNumberReply::Outcome::Number:
         break;
@@ -116,7 +117,7 @@ std::optional<QList<review::ReviewRecord>> ScoreProgressRun::fetchRecords(const 
         return std::nullopt;
     }
     const review::ReviewReply reply =
-        review::readReviewReply(m_view.openUrl(review::reviewInfoPath(number.number, userIdText(m_user))));
+        review::readReviewReply(m_fetch(review::reviewInfoPath(number.number, userIdText(m_user))));
     switch (reply.outcome) {
     case review::ReviewReply::Outcome::Records:
         return reply.records;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ServiceRequest.h"
 #include "review/core/ScoreProgress.h"
 #include "review/core/ScoreProgressView.h"
 
@@ -17,7 +18,7 @@ struct UserIdentity;
 class ScoreProgressRun
 {
 public:
-    ScoreProgressRun(ScoreProgressView &view, const UserIdentity &user);
+    ScoreProgressRun(ScoreProgressView &view, service::Fetch fetch, const UserIdentity &user);
 
     void Form_Load();
 
@@ -44,5 +45,6 @@ private:
     void stop(const QString &problem);
 
     ScoreProgressView &m_view;
+    service::Fetch m_fetch;
     const UserIdentity &m_user;
 };

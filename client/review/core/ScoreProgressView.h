@@ -11,9 +11,6 @@ class ScoreProgressView
 public:
     virtual ~ScoreProgressView() = default;
 
-    // Sends a request (a path under the service base URL) and returns the
-    // whole reply; "" on any failure.
-    virtual QString openUrl(const QString &path) = 0;
     // A modal message with the error icon.
     virtual void reportProblem(const QString &text) = 0;
 

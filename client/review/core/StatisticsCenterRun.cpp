@@ -4,8 +4,9 @@
 #include "core/Texts.h"
 #include "exam/core/TestCatalogue.h"
 
-StatisticsCenterRun::StatisticsCenterRun(StatisticsCenterView &view, TestRunState &run)
+StatisticsCenterRun::StatisticsCenterRun(StatisticsCenterView &view, service::Fetch fetch, TestRunState &run)
     : m_view(view)
+    , m_fetch(std::move(fetch))
     , m_run(run)
 {
 }
@@ -55,7 +56,7 @@ void StatisticsCenterRun::ShowStatBtn_Click()
     const QString current = m_view.List4Text();
     if (m_view.List4SelectedCount() == 1 && !current.isEmpty()) {
         const catalogue::TestStructure structure =
-            catalogue::readTestStructure(m_view.openUrl(catalogue::testStructurePath(current)));
+            catalogue::readTestStructure(m_fetch(catalogue::testStructurePath(current)));
         switch (structure.outcome) {
         case catalogue::TestStructure::Outcome::Content:
         case catalogue::TestStructure::Outcome::NoList:

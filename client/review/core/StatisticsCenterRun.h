@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ServiceRequest.h"
 #include "review/core/StatisticsCenterView.h"
 
 #include <QString>
@@ -13,7 +14,7 @@ struct TestRunState;
 class StatisticsCenterRun
 {
 public:
-    StatisticsCenterRun(StatisticsCenterView &view, TestRunState &run);
+    StatisticsCenterRun(StatisticsCenterView &view, service::Fetch fetch, TestRunState &run);
 
     // The click of `Info3(index)`: 1 the review frame, 2 the statistics frame.
     void Info3_Click(int index);
@@ -31,5 +32,6 @@ public:
 
 private:
     StatisticsCenterView &m_view;
+    service::Fetch m_fetch;
     TestRunState &m_run;
 };

@@ -37,9 +37,6 @@ public:
     virtual QString List4Text() const = 0;
     virtual int List4SelectedCount() const = 0;
 
-    // Sends a request (a path under the service base URL) and returns the
-    // whole reply; "" on any failure.
-    virtual QString openUrl(const QString &path) = 0;
     // A modal message with the error icon.
     virtual void reportProblem(const QString &text) = 0;
 

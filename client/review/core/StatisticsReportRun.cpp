@@ -7,8 +7,10 @@
 #include "review/core/ReviewLaunch.h"
 #include "review/core/ScoreTables.h"
 
-StatisticsReportRun::StatisticsReportRun(StatisticsReportView &view, TestRunState &run, const UserIdentity &user)
+StatisticsReportRun::StatisticsReportRun(StatisticsReportView &view, service::Fetch fetch, TestRunState &run,
+                                         const UserIdentity &user)
     : m_view(view)
+    , m_fetch(std::move(fetch))
     , m_run(run)
     , m_user(user)
 {
@@ -34,7 +36,7 @@ QString StatisticsReportRun::Get_Test_Name(const QString &testNumber)
     // stop asking rather than wait on a service that does not answer.
     retry::untilRead(
         [&] {
-            name = m_view.openUrl(review::testNamePath(testNumber));
+            name = m_fetch(review::testNamePath(testNumber));
             return name.isEmpty() ? retry::Read::NoReply : retry::Read::Done;
         },
         [this](retry::Trouble) { return m_view.askRetry(texts::cannotConnect); });
@@ -45,7 +47,7 @@ QString StatisticsReportRun::Get_Test_Name(const QString &testNumber)
 std::optional<QList<review::ReviewRecord>> StatisticsReportRun::fetchRecords()
 {
     const review::ReviewReply reply =
-        review::readReviewReply(m_view.openUrl(review::reviewInfoPath(m_run.RunTestId, userIdText(m_user))));
+        review::readReviewReply(m_fetch(review::reviewInfoPath(m_run.RunTestId, userIdText(m_user))));
     switch (reply.outcome) {
     case review::ReviewReply::Outcome::Records:
         return reply.records;

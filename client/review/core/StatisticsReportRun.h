@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ServiceRequest.h"
 #include "review/core/ReviewRecord.h"
 #include "review/core/StatisticsReport.h"
 #include "review/core/StatisticsReportView.h"
@@ -19,7 +20,7 @@ struct UserIdentity;
 class StatisticsReportRun
 {
 public:
-    StatisticsReportRun(StatisticsReportView &view, TestRunState &run, const UserIdentity &user);
+    StatisticsReportRun(StatisticsReportView &view, service::Fetch fetch, TestRunState &run, const UserIdentity &user);
 
     // The window's load: no particular question to review yet, the name in
     // `Label1`, then the report.
@@ -55,6 +56,7 @@ private:
     bool showScores(const QList<review::ReviewRecord> &records);
 
     StatisticsReportView &m_view;
+    service::Fetch m_fetch;
     TestRunState &m_run;
     const UserIdentity &m_user;
     review::ReviewTallies m_tallies;

@@ -24,9 +24,6 @@ class StatisticsReportView
 public:
     virtual ~StatisticsReportView() = default;
 
-    // Sends a request (a path under the service base URL) and returns the
-    // whole reply; "" on any failure.
-    virtual QString openUrl(const QString &path) = 0;
     // A modal message with the error icon.
     virtual void reportProblem(const QString &text) = 0;
     // A modal message with the error icon that offers to make the failed

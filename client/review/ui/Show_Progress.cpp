@@ -80,7 +80,7 @@ QValueAxis *valueAxis(const QString &title, double low, double high)
 Show_Progress::Show_Progress(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool)
     , m_request(new ServiceRequest(this))
-    , m_run(*this, userIdentity())
+    , m_run(*this, service::fetchThrough(*m_request), userIdentity())
 {
     createControls();
     stage::placeOver(this, parent, windowPlace.left, windowPlace.top);
@@ -205,11 +205,6 @@ void Show_Progress::fillShares(const review::ScoreProgress &progress)
     PractiseNext->setText(weakest == progress.shares.end() ? ScoreProgressRun::nothingAnsweredText()
                                                            : ScoreProgressRun::practiseNextText(*weakest));
     Unscored->setText(progress.unscored.isEmpty() ? QString() : ScoreProgressRun::unscoredText(progress.unscored));
-}
-
-QString Show_Progress::openUrl(const QString &path)
-{
-    return m_request->OpenURL(path);
 }
 
 void Show_Progress::reportProblem(const QString &text)

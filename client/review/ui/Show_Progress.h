@@ -31,7 +31,6 @@ private:
     void fillShares(const review::ScoreProgress &progress);
 
     // ScoreProgressView
-    QString openUrl(const QString &path) override;
     void reportProblem(const QString &text) override;
     void showEmptyState(const QString &text) override;
     void showProgress(const review::ScoreProgress &progress) override;

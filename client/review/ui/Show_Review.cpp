@@ -102,7 +102,7 @@ QString cellName(int row, int column)
 Show_Review::Show_Review(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::Tool)
     , m_request(new ServiceRequest(this))
-    , m_run(*this, testRunState(), userIdentity())
+    , m_run(*this, service::fetchThrough(*m_request), testRunState(), userIdentity())
 {
     createControls();
     stage::placeOver(this, parent, windowPlace.left, windowPlace.top);
@@ -227,11 +227,6 @@ void Show_Review::ListView1_DblClick()
     if (!item)
         return;
     m_run.ListView1_DblClick(item->text(0), item->text(1));
-}
-
-QString Show_Review::openUrl(const QString &path)
-{
-    return m_request->OpenURL(path);
 }
 
 void Show_Review::reportProblem(const QString &text)

@@ -40,7 +40,6 @@ private:
     QLabel *cell(int row, int column) const;
 
     // StatisticsReportView
-    QString openUrl(const QString &path) override;
     void reportProblem(const QString &text) override;
     bool askRetry(const QString &text) override;
     void setWindowEnabled(bool enabled) override;

@@ -49,7 +49,7 @@ StatisticsCenter &StatisticsCenter::of(MainInfo &hub)
 StatisticsCenter::StatisticsCenter(MainInfo &hub)
     : QObject(&hub)
     , m_hub(hub)
-    , m_run(*this, testRunState())
+    , m_run(*this, service::fetchThrough(m_request), testRunState())
 {
     setObjectName(QStringLiteral("StatisticsCenter"));
     createControls();
@@ -166,11 +166,6 @@ QString StatisticsCenter::List4Text() const
 int StatisticsCenter::List4SelectedCount() const
 {
     return int(List4->selectedItems().size());
-}
-
-QString StatisticsCenter::openUrl(const QString &path)
-{
-    return m_request.OpenURL(path);
 }
 
 void StatisticsCenter::reportProblem(const QString &text)

@@ -52,7 +52,6 @@ private:
     void fillLists(const QStringList &items) override;
     QString List4Text() const override;
     int List4SelectedCount() const override;
-    QString openUrl(const QString &path) override;
     void reportProblem(const QString &text) override;
     void openReport() override;
     void openBankReview() override;

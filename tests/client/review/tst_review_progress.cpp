@@ -50,7 +50,7 @@ struct ProgressRecorder final : public ScoreProgressView
     QString emptyState;
     std::optional<review::ScoreProgress> shown;
 
-    QString openUrl(const QString &path) override
+    QString openUrl(const QString &path)
     {
         requests << path;
         return replies.isEmpty() ? QString() : replies.takeFirst();
@@ -209,7 +209,7 @@ void ReviewProgressTest::loadAsksForEveryTestInOrder()
                     "RESULT:18",
                     "RESULT:" + reviewText("awa", "", false)};
     const UserIdentity user{42, {}};
-    ScoreProgressRun run(view, user);
+    ScoreProgressRun run(view, [&view](const QString &path) { return view.openUrl(path); }, user);
     run.Form_Load();
 
     QCOMPARE(view.requests, (QStringList{donePath, firstNumberPath, "get_review_info.asp?testnum=17&userid=42",
@@ -264,7 +264,7 @@ void ReviewProgressTest::loadStopsOrShowsAnEmptyState()
     ProgressRecorder view;
     view.replies = replies;
     const UserIdentity user{42, {}};
-    ScoreProgressRun run(view, user);
+    ScoreProgressRun run(view, [&view](const QString &path) { return view.openUrl(path); }, user);
     run.Form_Load();
     QCOMPARE(view.problems, problems);
     QCOMPARE(view.emptyState, emptyState);

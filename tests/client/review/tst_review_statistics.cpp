@@ -4,6 +4,7 @@
 // one, several or no selected tests, and the report's requests, scores,
 // table, list, chart, section switch, pick and failures.
 #include "core/ProgramFolder.h"
+#include "core/ServiceRequest.h"
 #include "core/TestRunState.h"
 #include "core/UserIdentity.h"
 #include "review/core/StatisticsCenterRun.h"
@@ -25,6 +26,11 @@ struct Script {
         requests << path;
         return replies.isEmpty() ? QString() : replies.takeFirst();
     }
+    // The run's transport, answered from this script.
+    service::Fetch fetch()
+    {
+        return [this](const QString &path) { return next(path); };
+    }
 };
 
 class ReportRecorder final : public StatisticsReportView
@@ -45,7 +51,6 @@ public:
     QList<TestRunState> opened;
     TestRunState *run = nullptr;
 
-    QString openUrl(const QString &path) override { return script.next(path); }
     void reportProblem(const QString &text) override { problems << text; }
     bool askRetry(const QString &text) override
     {
@@ -113,7 +118,6 @@ public:
     void fillLists(const QStringList &items) override { lists = items; }
     QString List4Text() const override { return current; }
     int List4SelectedCount() const override { return selected; }
-    QString openUrl(const QString &path) override { return script.next(path); }
     void reportProblem(const QString &text) override { events << text; }
     void openReport() override
     {
@@ -193,7 +197,7 @@ void ReviewStatisticsTest::menuShowsAFrameWithTheFinishedTests()
     QFETCH(QStringList, events);
     CenterRecorder view;
     view.run = &m_run;
-    StatisticsCenterRun center(view, m_run);
+    StatisticsCenterRun center(view, view.script.fetch(), m_run);
     center.Info3_Click(index);
     QCOMPARE(view.events, events);
     QCOMPARE(view.lists, events.isEmpty() ? QStringList{} : view.done);
@@ -243,7 +247,7 @@ void ReviewStatisticsTest::statisticsBegin()
     view.selected = selected;
     view.current = current;
     view.script.replies = replies;
-    StatisticsCenterRun center(view, m_run);
+    StatisticsCenterRun center(view, view.script.fetch(), m_run);
     center.ShowStatBtn_Click();
     QCOMPARE(view.script.requests, requests);
     QCOMPARE(view.events, events);
@@ -259,7 +263,7 @@ void ReviewStatisticsTest::progressOpensWhateverIsSelected()
         CenterRecorder view;
         view.run = &m_run;
         view.selected = selected;
-        StatisticsCenterRun center(view, m_run);
+        StatisticsCenterRun center(view, view.script.fetch(), m_run);
         center.ShowProgressBtn_Click();
         QCOMPARE(view.events, QStringList{"Show_Progress (hub disabled)"});
         QVERIFY(view.script.requests.isEmpty());
@@ -274,7 +278,7 @@ void ReviewStatisticsTest::loadFillsTheReport()
     ReportRecorder view;
     view.run = &m_run;
     view.script.replies = {"Diagnostic Test (2026-12-01)", reviewReply, reviewReply};
-    StatisticsReportRun report(view, m_run, m_user);
+    StatisticsReportRun report(view, view.script.fetch(), m_run, m_user);
     report.Form_Load();
 
     QCOMPARE(view.script.requests, (QStringList{namePath, reviewPath, reviewPath}));
@@ -330,7 +334,7 @@ void ReviewStatisticsTest::reportStopsOnAFailedRequest()
     ReportRecorder view;
     view.run = &m_run;
     view.script.replies = replies;
-    StatisticsReportRun report(view, m_run, m_user);
+    StatisticsReportRun report(view, view.script.fetch(), m_run, m_user);
     report.Form_Load();
     QCOMPARE(view.problems, QStringList{message});
     QCOMPARE(view.statsShown, statsShown);
@@ -346,7 +350,7 @@ void ReviewStatisticsTest::missingScoreTableIsNamed()
     ReportRecorder view;
     view.run = &m_run;
     view.script.replies = {"Name", reviewReply};
-    StatisticsReportRun report(view, m_run, m_user);
+    StatisticsReportRun report(view, view.script.fetch(), m_run, m_user);
     report.Form_Load();
     programFolder::setPath(ORAX_PROGRAM_DIR);
 
@@ -363,7 +367,7 @@ void ReviewStatisticsTest::testNameIsAskedAgainWhileTheStudentWants()
     view.run = &m_run;
     view.retry = true;
     view.script.replies = {"", "", "Full Simulation 1 (2026-12-02)"};
-    StatisticsReportRun report(view, m_run, m_user);
+    StatisticsReportRun report(view, view.script.fetch(), m_run, m_user);
     QCOMPARE(report.Get_Test_Name(QStringLiteral("17")), QStringLiteral("Full Simulation 1 (2026-12-02)"));
     QCOMPARE(view.script.requests, (QStringList{namePath, namePath, namePath}));
     QCOMPARE(view.retriesAsked, 2);
@@ -372,7 +376,7 @@ void ReviewStatisticsTest::testNameIsAskedAgainWhileTheStudentWants()
     // A student who stops waiting gets an empty name and a usable window.
     ReportRecorder givingUp;
     givingUp.run = &m_run;
-    StatisticsReportRun second(givingUp, m_run, m_user);
+    StatisticsReportRun second(givingUp, givingUp.script.fetch(), m_run, m_user);
     QCOMPARE(second.Get_Test_Name(QStringLiteral("17")), QString());
     QCOMPARE(givingUp.retriesAsked, 1);
     QCOMPARE(givingUp.enabled.last(), true);
@@ -383,7 +387,7 @@ void ReviewStatisticsTest::sectionSwitch()
     ReportRecorder view;
     view.run = &m_run;
     view.script.replies = {"Name", reviewReply, reviewReply, reviewReply, reviewReply};
-    StatisticsReportRun report(view, m_run, m_user);
+    StatisticsReportRun report(view, view.script.fetch(), m_run, m_user);
     report.Form_Load();
 
     report.Combo1_Click(QStringLiteral("Verbal"));
@@ -409,7 +413,7 @@ void ReviewStatisticsTest::pickReplaysFromTheQuestion()
     ReportRecorder view;
     view.run = &m_run;
     view.script.replies = {reviewReply};
-    StatisticsReportRun report(view, m_run, m_user);
+    StatisticsReportRun report(view, view.script.fetch(), m_run, m_user);
 
     report.ListView1_DblClick(QString(), QString());
     QVERIFY(view.script.requests.isEmpty());
