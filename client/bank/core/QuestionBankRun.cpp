@@ -31,7 +31,6 @@ const QString instructions =
         .join(crlf);
 const QString noticeAll = QStringLiteral("Currently Showing all Available/Remaining Questions");
 const QString noticeFree = QStringLiteral("Currently showing only Free Questions");
-const QString noData = QStringLiteral("No Data");
 const QString chooseCount = QStringLiteral("Please choose the number of questions you want to practice on");
 
 // The typed limits and the limits of the arrows.
@@ -88,11 +87,6 @@ QStringList listEntries(QString reply)
     QStringList entries = replies::plainSplit(reply, protocol::fieldSeparator);
     entries.removeAll(QString());
     return entries;
-}
-
-bool isStatusReply(const QString &reply)
-{
-    return replies::isWord(reply, protocol::emptyWord) || dial::readAllowance(reply).has_value();
 }
 
 bool isTotalsReply(const QString &reply)
@@ -198,16 +192,10 @@ void QuestionBankRun::finishLoading()
 
 void QuestionBankRun::Show_Questions_Left()
 {
-    const std::optional<QString> reply =
-        request(service::requestPath(QStringLiteral("get_question_status.asp"),
-                                     {{QStringLiteral("num"), userIdText(m_user)}}),
-                isStatusReply);
-    if (!reply)
-        return;
-    const std::optional<dial::Allowance> allowance = dial::readAllowance(*reply);
-    if (!allowance)
-        return m_view.showMessage(noData, QuestionBankView::Icon::Error);
-    m_questionsLeft = toInt16(allowance->left());
+    const dial::AllowanceReply reply = dial::fetchAllowance(m_fetch, userIdText(m_user));
+    if (!reply.allowance)
+        return m_view.showMessage(reply.trouble, QuestionBankView::Icon::Error);
+    m_questionsLeft = toInt16(reply.allowance->left());
     m_view.showAllowance(dial::needle(dial::bankScreenGeometry(), m_questionsLeft), dial::labelText(m_questionsLeft));
 }
 

@@ -1,6 +1,9 @@
 #include "shell/core/QuestionDial.h"
 
 #include "core/Replies.h"
+#include "core/Retry.h"
+#include "core/ServiceAddress.h"
+#include "core/Texts.h"
 #include "protocol/ReplyFormat.h"
 #include "protocol/ReplyWords.h"
 
@@ -47,6 +50,29 @@ QLineF needle(const Geometry &geometry, int left)
 QString labelText(int left)
 {
     return QStringLiteral("%1 questions left out of 711").arg(left < 0 ? 0 : left);
+}
+
+AllowanceReply fetchAllowance(const service::Fetch &fetch, const QString &userId)
+{
+    const QString path =
+        service::requestPath(QStringLiteral("get_question_status.asp"), {{QStringLiteral("num"), userId}});
+    AllowanceReply read;
+    bool kept = true;
+    const auto attempt = [&] {
+        const QString reply = fetch(path);
+        if (reply.isEmpty())
+            return retry::Read::NoReply;
+        kept = !replies::isWord(reply, protocol::emptyWord);
+        read.allowance = readAllowance(reply);
+        return !kept || read.allowance ? retry::Read::Done : retry::Read::Unreadable;
+    };
+    const auto tellAndStop = [&](retry::Trouble trouble) {
+        read.trouble = trouble == retry::Trouble::NoReply ? texts::cannotConnect : texts::unrecognisedReply;
+        return false;
+    };
+    if (retry::untilRead(attempt, tellAndStop) && !kept)
+        read.trouble = QStringLiteral("No Data");
+    return read;
 }
 
 } // namespace dial

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ServiceRequest.h"
+
 #include <QLineF>
 #include <QPointF>
 #include <QString>
@@ -36,5 +38,19 @@ QLineF needle(const Geometry &geometry, int left);
 
 // "N questions left out of 711", never below 0.
 QString labelText(int left);
+
+// What the allowance request came to: the allowance, or what the student is
+// to be told instead.
+struct AllowanceReply {
+    std::optional<Allowance> allowance;
+    QString trouble;
+};
+
+// Asks the service for the student's allowance (get_question_status.asp)
+// under the retry rule of core/Retry.h. A reply that is neither an allowance
+// nor "EMPTY" is asked again up to the rule's bound; no reply, a run of such
+// replies and "EMPTY" (the service keeps no allowance: "No Data") end the
+// asking with their message, and the caller's window stays usable.
+AllowanceReply fetchAllowance(const service::Fetch &fetch, const QString &userId);
 
 } // namespace dial

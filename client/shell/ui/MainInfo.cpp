@@ -2,14 +2,11 @@
 
 #include "core/ProgramFolder.h"
 #include "core/ProgramTimer.h"
-#include "core/Replies.h"
 #include "core/ServiceAddress.h"
 #include "core/ServiceRequest.h"
 #include "core/TestRunState.h"
-#include "core/Texts.h"
 #include "core/UserIdentity.h"
 #include "core/UserSettings.h"
-#include "protocol/ReplyWords.h"
 #include "shell/core/HubCenters.h"
 #include "shell/core/QuestionDial.h"
 #include "shell/ui/CenterButton.h"
@@ -447,20 +444,14 @@ void MainInfo::Show_Close_Button(int number)
 void MainInfo::Show_Questions_Left()
 {
     setEnabled(false);
-    const QString reply = m_request->OpenURL(service::requestAddress(
-        QStringLiteral("get_question_status.asp"), {{QStringLiteral("num"), userIdText(userIdentity())}}));
+    const dial::AllowanceReply reply =
+        dial::fetchAllowance(service::fetchThrough(*m_request), userIdText(userIdentity()));
     setEnabled(true);
-    if (replies::isWord(reply, protocol::emptyWord)) {
-        showMessage(QStringLiteral("No Data"), QMessageBox::Critical);
+    const std::optional<dial::Allowance> allowance = reply.allowance;
+    if (!allowance) {
+        showMessage(reply.trouble, QMessageBox::Critical);
         return;
     }
-    if (reply.isEmpty()) {
-        showMessage(texts::cannotConnect, QMessageBox::Critical);
-        return;
-    }
-    const std::optional<dial::Allowance> allowance = dial::readAllowance(reply);
-    if (!allowance)
-        return;
     Main_Pic->clearRunTimeElements();
     const dial::Geometry geometry = dial::hubGeometry();
     Main_Pic->addLine(dial::needle(geometry, allowance->left()), palette::needle, 2);

@@ -17,6 +17,8 @@ private slots:
     void pages();
     void allowanceReplies_data();
     void allowanceReplies();
+    void allowanceRequest_data();
+    void allowanceRequest();
     void needleAndLabel_data();
     void needleAndLabel();
     void addresses_data();
@@ -137,6 +139,46 @@ void HubRulesTest::allowanceReplies()
     QCOMPARE(allowance.has_value(), read);
     if (read)
         QCOMPARE(allowance->left(), left);
+}
+
+void HubRulesTest::allowanceRequest_data()
+{
+    QTest::addColumn<QStringList>("replies");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("left"); // -1: no allowance
+    QTest::addColumn<QString>("trouble");
+    const QString cannotConnect = QStringLiteral("Cannot Connect to the server !");
+    const QString unrecognised =
+        QStringLiteral("The server answered in a way this program does not understand. Please try again later.");
+    QTest::newRow("read at once") << QStringList{"LEFT:711~~~11"} << 1 << 700 << "";
+    QTest::newRow("no record is told at once") << QStringList{"EMPTY", "LEFT:711~~~11"} << 1 << -1 << "No Data";
+    QTest::newRow("no reply is told at once") << QStringList{"", "LEFT:711~~~11"} << 1 << -1 << cannotConnect;
+    QTest::newRow("unreadable twice, then read")
+        << QStringList{"LEFT:seven~~~1", "RESULT:5", "LEFT:10~~~4"} << 3 << 6 << "";
+    QTest::newRow("unreadable up to the bound is told")
+        << QStringList{"LEFT:seven~~~1", "LEFT:711", "EMPTY;", "LEFT:10~~~4"} << 3 << -1 << unrecognised;
+    QTest::newRow("no reply after an unreadable one")
+        << QStringList{"LEFT:seven~~~1", "", "LEFT:10~~~4"} << 2 << -1 << cannotConnect;
+}
+
+void HubRulesTest::allowanceRequest()
+{
+    QFETCH(QStringList, replies);
+    QFETCH(int, asked);
+    QFETCH(int, left);
+    QFETCH(QString, trouble);
+    QStringList requests;
+    const dial::AllowanceReply reply = dial::fetchAllowance(
+        [&](const QString &address) {
+            requests << address;
+            return replies.isEmpty() ? QString() : replies.takeFirst();
+        },
+        QStringLiteral("42"));
+    QCOMPARE(requests, QStringList(asked, QStringLiteral("get_question_status.asp?num=42")));
+    QCOMPARE(reply.allowance.has_value(), left >= 0);
+    if (reply.allowance)
+        QCOMPARE(reply.allowance->left(), left);
+    QCOMPARE(reply.trouble, trouble);
 }
 
 void HubRulesTest::needleAndLabel_data()

@@ -246,16 +246,24 @@ void HubWindowsTest::dialFailures_data()
 {
     QTest::addColumn<QByteArray>("reply");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no record") << QByteArray("EMPTY") << "No Data";
-    QTest::newRow("no service") << QByteArray() << "Cannot Connect to the server !";
+    QTest::addColumn<int>("asked");
+    QTest::newRow("no record") << QByteArray("EMPTY") << "No Data" << 1;
+    QTest::newRow("no service") << QByteArray() << "Cannot Connect to the server !" << 1;
+    // Asked again up to the retry rule's bound, then told.
+    QTest::newRow("unreadable") << QByteArray("LEFT:seven~~~1")
+                                << "The server answered in a way this program does not understand. Please try "
+                                   "again later."
+                                << 3;
 }
 
 void HubWindowsTest::dialFailures()
 {
     QFETCH(QByteArray, reply);
     QFETCH(QString, message);
+    QFETCH(int, asked);
     m_service->script("get_question_status.asp", reply);
     auto hubWindow = openHub(Center::University);
+    QCOMPARE(m_service->requestsFor("get_question_status.asp").size(), asked);
     QCOMPARE(m_ui->texts(), QStringList{message});
     QCOMPARE(hubWindow->pageArea()->runTimeLineCount(), 0);
     QVERIFY(hubWindow->isEnabled());
