@@ -158,4 +158,25 @@ QString fullListPath(JumpList list)
                                                             : QStringLiteral("get_full_databank_info.asp"));
 }
 
+ReviewReply fetchBankReviewList(const service::Fetch &fetch, const QString &userId)
+{
+    return readReviewReply(fetch(bankReviewListPath(userId)));
+}
+
+ReviewReply fetchBankReviewRun(const service::Fetch &fetch, const QString &userId)
+{
+    return readReviewReply(fetch(bankReviewRunPath(userId)));
+}
+
+JumpListReply fetchJumpList(const service::Fetch &fetch, JumpList list, const QString &testNumber,
+                            const QString &userId)
+{
+    return readJumpList(fetch(jumpListPath(list, testNumber, userId)), list);
+}
+
+FullListReply fetchFullList(const service::Fetch &fetch, JumpList list)
+{
+    return readFullList(fetch(fullListPath(list)));
+}
+
 } // namespace review

@@ -84,4 +84,11 @@ QString bankReviewRunPath(const QString &userId);
 QString jumpListPath(JumpList list, const QString &testNumber, const QString &userId);
 QString fullListPath(JumpList list);
 
+// The lists' requests, each sent through fetch and read.
+ReviewReply fetchBankReviewList(const service::Fetch &fetch, const QString &userId);
+ReviewReply fetchBankReviewRun(const service::Fetch &fetch, const QString &userId);
+JumpListReply fetchJumpList(const service::Fetch &fetch, JumpList list, const QString &testNumber,
+                            const QString &userId);
+FullListReply fetchFullList(const service::Fetch &fetch, JumpList list);
+
 } // namespace review

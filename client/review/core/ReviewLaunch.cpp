@@ -1,7 +1,10 @@
 #include "review/core/ReviewLaunch.h"
 
 #include "core/Replies.h"
+#include "core/Retry.h"
 #include "core/ServiceAddress.h"
+#include "core/TestRunState.h"
+#include "core/Texts.h"
 #include "protocol/ReplyWords.h"
 #include "protocol/Section.h"
 
@@ -86,6 +89,49 @@ QString comparisonsExplanationPath(const QString &questionId, const QString &sou
 {
     return service::requestPath(QStringLiteral("get_review_help.asp"),
                                 {{QStringLiteral("question"), questionId}, {QStringLiteral("db"), source}});
+}
+
+TestNumberReply fetchTestNumber(const service::Fetch &fetch, const QString &finishedTest)
+{
+    return readTestNumberReply(fetch(testNumberPath(finishedTest)));
+}
+
+ReviewReply fetchReviewInfo(const service::Fetch &fetch, const QString &testNumber, const QString &userId)
+{
+    return readReviewReply(fetch(reviewInfoPath(testNumber, userId)));
+}
+
+QString fetchExplanation(const service::Fetch &fetch, const TestRunState &run, const QString &source,
+                         const std::function<void(const QString &text)> &tell)
+{
+    const QString path = source.isEmpty() ? explanationPath(run.LastQuestionId, databankText(run.DatabankFlag))
+                                          : comparisonsExplanationPath(run.LastQuestionId, source);
+    QString text;
+    bool signedOut = false;
+    const auto attempt = [&] {
+        const ExplanationReply reply = readExplanationReply(fetch(path));
+        signedOut = reply.outcome == ExplanationReply::Outcome::UserBad;
+        switch (reply.outcome) {
+        case ExplanationReply::Outcome::Text:
+            text = reply.text;
+            return retry::Read::Done;
+        case ExplanationReply::Outcome::UserBad: // told at once, as a missing reply is
+        case ExplanationReply::Outcome::NoReply:
+            return retry::Read::NoReply;
+        case ExplanationReply::Outcome::Other:
+            break;
+        }
+        return retry::Read::Unreadable;
+    };
+    const auto tellAndAskAgain = [&](retry::Trouble trouble) {
+        if (trouble == retry::Trouble::Unreadable)
+            tell(texts::unrecognisedReply);
+        else
+            tell(signedOut ? QStringLiteral("Wrong Username of Password") : texts::cannotConnect);
+        return true;
+    };
+    retry::untilRead(attempt, tellAndAskAgain);
+    return text;
 }
 
 } // namespace review

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "core/ServiceRequest.h"
 #include "review/core/ReviewRecord.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+
+struct TestRunState;
 
 // What a review launch reads from the service and writes into the run record
 // before it opens the test window or the essay practice window.
@@ -51,7 +56,7 @@ struct ExplanationReply {
         Text,    // "RESULT:" then the explanation in question markup
         UserBad, // exactly "USERBAD": the session's student is not known
         NoReply, // the empty reply
-        Other,   // anything else; asked again without a message
+        Other,   // anything else: unreadable, under the retry rule
     };
     Outcome outcome = Outcome::Other;
     QString text;
@@ -66,5 +71,17 @@ QString testNamePath(const QString &testNumber);
 QString explanationPath(const QString &questionId, const QString &databankFlag);
 // The comparisons game asks for its own question's explanation by `db`.
 QString comparisonsExplanationPath(const QString &questionId, const QString &source);
+
+// The requests of a review launch, each sent through fetch and read.
+TestNumberReply fetchTestNumber(const service::Fetch &fetch, const QString &finishedTest);
+ReviewReply fetchReviewInfo(const service::Fetch &fetch, const QString &testNumber, const QString &userId);
+
+// Asks for the explanation of the run's last question (of the game named by
+// source, when there is one) until the service answers with its text, under
+// the retry rule of core/Retry.h: a signed-out reply and a request without a
+// reply are told at once, unreadable replies once the rule's bound is
+// reached; after every telling the request is made again.
+QString fetchExplanation(const service::Fetch &fetch, const TestRunState &run, const QString &source,
+                         const std::function<void(const QString &text)> &tell);
 
 } // namespace review

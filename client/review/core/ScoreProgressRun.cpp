@@ -102,7 +102,7 @@ void ScoreProgressRun::Form_Load()
 
 std::optional<QList<review::ReviewRecord>> ScoreProgressRun::fetchRecords(const QString &test)
 {
-    const review::TestNumberReply number = review::readTestNumberReply(m_fetch(review::testNumberPath(test)));
+    const review::TestNumberReply number = review::fetchTestNumber(m_fetch, test);
     switch (number.outcome) {
     case review::TestNumberReply::Outcome::Number:
         break;
@@ -116,8 +116,7 @@ std::optional<QList<review::ReviewRecord>> ScoreProgressRun::fetchRecords(const 
         stop(texts::unrecognisedReply);
         return std::nullopt;
     }
-    const review::ReviewReply reply =
-        review::readReviewReply(m_fetch(review::reviewInfoPath(number.number, userIdText(m_user))));
+    const review::ReviewReply reply = review::fetchReviewInfo(m_fetch, number.number, userIdText(m_user));
     switch (reply.outcome) {
     case review::ReviewReply::Outcome::Records:
         return reply.records;

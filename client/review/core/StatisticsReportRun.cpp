@@ -46,8 +46,7 @@ QString StatisticsReportRun::Get_Test_Name(const QString &testNumber)
 
 std::optional<QList<review::ReviewRecord>> StatisticsReportRun::fetchRecords()
 {
-    const review::ReviewReply reply =
-        review::readReviewReply(m_fetch(review::reviewInfoPath(m_run.RunTestId, userIdText(m_user))));
+    const review::ReviewReply reply = review::fetchReviewInfo(m_fetch, m_run.RunTestId, userIdText(m_user));
     switch (reply.outcome) {
     case review::ReviewReply::Outcome::Records:
         return reply.records;

@@ -51,8 +51,8 @@ void Jump::open(review::JumpList list, MainInfo &hub)
 void Jump::Form_Load()
 {
     ListView1->clear();
-    const QString path = review::jumpListPath(m_list, testRunState().RunTestId, userIdText(userIdentity()));
-    const review::JumpListReply reply = review::readJumpList(m_request->OpenURL(path), m_list);
+    const review::JumpListReply reply = review::fetchJumpList(service::fetchThrough(*m_request), m_list,
+                                                              testRunState().RunTestId, userIdText(userIdentity()));
     if (!questionListView::readable(reply.outcome))
         return;
     for (const review::JumpRow &row : reply.rows)
@@ -67,7 +67,7 @@ void Jump::ListView1_DblClick()
     TestRunState &run = testRunState();
     review::beginPick(run, item->text(0), item->text(1));
 
-    const review::FullListReply reply = review::readFullList(m_request->OpenURL(review::fullListPath(m_list)));
+    const review::FullListReply reply = review::fetchFullList(service::fetchThrough(*m_request), m_list);
     if (!questionListView::readable(reply.outcome))
         return;
     const review::ReviewRun loaded = review::jumpRun(reply.records, m_list);

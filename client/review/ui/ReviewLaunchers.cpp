@@ -78,7 +78,7 @@ void ReviewLaunchers::Begin_Review(const QString &listText, windows::Window wind
         return;
     }
 
-    const review::TestNumberReply number = review::readTestNumberReply(m_request->OpenURL(review::testNumberPath(listText)));
+    const review::TestNumberReply number = review::fetchTestNumber(service::fetchThrough(*m_request), listText);
     switch (number.outcome) {
     case review::TestNumberReply::Outcome::Number:
         break;
@@ -116,7 +116,7 @@ bool ReviewLaunchers::Load_Review_Run()
     run.RunQuestionList.clear();
 
     const review::ReviewReply reply =
-        review::readReviewReply(m_request->OpenURL(review::reviewInfoPath(run.RunTestId, userIdText(userIdentity()))));
+        review::fetchReviewInfo(service::fetchThrough(*m_request), run.RunTestId, userIdText(userIdentity()));
     switch (reply.outcome) {
     case review::ReviewReply::Outcome::Records:
         break;

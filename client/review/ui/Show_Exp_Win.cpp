@@ -1,10 +1,8 @@
 #include "review/ui/Show_Exp_Win.h"
 
 #include "core/ProgramFolder.h"
-#include "core/Retry.h"
 #include "core/ServiceRequest.h"
 #include "core/TestRunState.h"
-#include "core/Texts.h"
 #include "exam/core/QuestionRecord.h"
 #include "render/PictureSizes.h"
 #include "render/TextLayout.h"
@@ -26,8 +24,6 @@ constexpr twips::Place ScrollingForm4Place{"ScrollingForm4", 120, 720, 8775, 505
 // The canvas is as wide as the explanation layout's surface; its height is
 // what the layout asks for.
 constexpr twips::Place HelpPicPlace{"HelpPic", 0, 0, 8415, 40000};
-
-const QString wrongUser = QStringLiteral("Wrong Username of Password");
 
 } // namespace
 
@@ -74,35 +70,8 @@ void Show_Exp_Win::createControls()
 
 QString Show_Exp_Win::fetchExplanation()
 {
-    const TestRunState &run = testRunState();
-    const QString path = testRunState().ExplanationSource.isEmpty()
-                             ? review::explanationPath(run.LastQuestionId, databankText(run.DatabankFlag))
-                             : review::comparisonsExplanationPath(run.LastQuestionId, testRunState().ExplanationSource);
-    // The window asks until the service answers with a text: every signed-out
-    // or missing reply is told; replies no reader understands are asked again
-    // silently a few times before the student hears of them.
-    int unreadable = 0;
-    for (;;) {
-        const review::ExplanationReply reply = review::readExplanationReply(m_request->OpenURL(path));
-        switch (reply.outcome) {
-        case review::ExplanationReply::Outcome::Text:
-            return reply.text;
-        case review::ExplanationReply::Outcome::UserBad:
-            unreadable = 0;
-            showMessage(wrongUser, QMessageBox::Critical);
-            break;
-        case review::ExplanationReply::Outcome::NoReply:
-            unreadable = 0;
-            showMessage(texts::cannotConnect, QMessageBox::Critical);
-            break;
-        case review::ExplanationReply::Outcome::Other:
-            if (++unreadable > retry::unreadableRepliesAllowed) {
-                unreadable = 0;
-                showMessage(texts::unrecognisedReply, QMessageBox::Critical);
-            }
-            break;
-        }
-    }
+    return review::fetchExplanation(service::fetchThrough(*m_request), testRunState(), testRunState().ExplanationSource,
+                                    [](const QString &text) { showMessage(text, QMessageBox::Critical); });
 }
 
 void Show_Exp_Win::showExplanation(const QString &text)

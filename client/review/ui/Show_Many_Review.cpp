@@ -85,7 +85,7 @@ void Show_Many_Review::Form_Load()
     run.RunTestId = QStringLiteral("0");
 
     const review::ReviewReply reply =
-        review::readReviewReply(m_request->OpenURL(review::bankReviewListPath(userIdText(userIdentity()))));
+        review::fetchBankReviewList(service::fetchThrough(*m_request), userIdText(userIdentity()));
     switch (reply.outcome) {
     case review::ReviewReply::Outcome::Records:
         break;
@@ -123,7 +123,7 @@ void Show_Many_Review::ListView1_DblClick()
     run.RunTestId = QStringLiteral("0");
 
     const review::ReviewReply reply =
-        review::readReviewReply(m_request->OpenURL(review::bankReviewRunPath(userIdText(userIdentity()))));
+        review::fetchBankReviewRun(service::fetchThrough(*m_request), userIdText(userIdentity()));
     if (!questionListView::readable(reply.outcome))
         return;
     const review::ReviewRun loaded = review::bankReviewRun(reply.records);

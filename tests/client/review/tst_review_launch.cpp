@@ -1,5 +1,7 @@
 // What a review launch reads: the run's question list and stored answers
-// from a whole review reply, the test number reply and the explanation reply.
+// from a whole review reply, the test number reply and the explanation reply,
+// and how the explanation is asked for until it comes.
+#include "core/TestRunState.h"
 #include "review/core/ReviewLaunch.h"
 
 #include <QtTest>
@@ -36,6 +38,8 @@ private slots:
     void testNumber();
     void explanation_data();
     void explanation();
+    void explanationRequest_data();
+    void explanationRequest();
 };
 
 void TestReviewLaunch::reviewRun_data()
@@ -122,6 +126,52 @@ void TestReviewLaunch::explanation()
     const ExplanationReply read = review::readExplanationReply(reply);
     QCOMPARE(read.outcome, outcome);
     QCOMPARE(read.text, text);
+}
+
+void TestReviewLaunch::explanationRequest_data()
+{
+    QTest::addColumn<QStringList>("replies");
+    QTest::addColumn<QStringList>("told");
+    QTest::addColumn<QString>("text");
+    const QString signedOut = QStringLiteral("Wrong Username of Password");
+    const QString cannotConnect = QStringLiteral("Cannot Connect to the server !");
+    const QString unrecognised =
+        QStringLiteral("The server answered in a way this program does not understand. Please try again later.");
+
+    QTest::newRow("text at once") << QStringList{"RESULT:Add"} << QStringList{} << "Add";
+    QTest::newRow("signed out and no reply are told, then asked again")
+        << QStringList{"USERBAD", "", "RESULT:done"} << QStringList{signedOut, cannotConnect} << "done";
+    QTest::newRow("two unreadable replies are asked again silently")
+        << QStringList{"EMPTY", "USERBAD;", "RESULT:x"} << QStringList{} << "x";
+    QTest::newRow("the third unreadable reply is told")
+        << QStringList{"EMPTY", "EMPTY", "EMPTY", "RESULT:x"} << QStringList{unrecognised} << "x";
+    QTest::newRow("a told reply starts the count again")
+        << QStringList{"EMPTY", "EMPTY", "USERBAD", "EMPTY", "EMPTY", "RESULT:x"} << QStringList{signedOut} << "x";
+    QTest::newRow("every run of three is told")
+        << QStringList{"EMPTY", "EMPTY", "EMPTY", "EMPTY", "EMPTY", "EMPTY", "EMPTY", "RESULT:x"}
+        << QStringList{unrecognised, unrecognised} << "x";
+}
+
+void TestReviewLaunch::explanationRequest()
+{
+    QFETCH(QStringList, replies);
+    QFETCH(QStringList, told);
+    QFETCH(QString, text);
+    TestRunState run;
+    run.LastQuestionId = QStringLiteral("305");
+    run.DatabankFlag = Databank::Bank;
+    QStringList requests;
+    QStringList messages;
+    const qsizetype asked = replies.size();
+    const QString explanation = review::fetchExplanation(
+        [&](const QString &address) {
+            requests << address;
+            return replies.isEmpty() ? QStringLiteral("RESULT:") : replies.takeFirst();
+        },
+        run, QString(), [&](const QString &message) { messages << message; });
+    QCOMPARE(explanation, text);
+    QCOMPARE(messages, told);
+    QCOMPARE(requests, QStringList(asked, QStringLiteral("get_review_help.asp?question=305&databank=1")));
 }
 
 QTEST_APPLESS_MAIN(TestReviewLaunch)
