@@ -7,6 +7,11 @@
 
 namespace accounts {
 
+bool serviceAnswers(const service::Fetch &fetch)
+{
+    return !fetch(service::requestAddress(QStringLiteral("show.asp"))).isEmpty();
+}
+
 QString signInAddress(const QString &userName, const QString &password)
 {
     QString name = userName;

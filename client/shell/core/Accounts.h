@@ -1,18 +1,20 @@
 #pragma once
 
 #include "core/Retry.h"
+#include "core/ServiceRequest.h"
 #include "core/UserIdentity.h"
 
 #include <QString>
 
 #include <optional>
 
-class ServiceRequest;
-
 // Sign-in and registration against the service. Both follow the retry rule:
 // the window is asked after an empty reply and after a run of replies they do
 // not recognise, so a confused service cannot keep a window disabled for ever.
 namespace accounts {
+
+// The start-up check that the service can be reached: any reply at all to show.asp.
+bool serviceAnswers(const service::Fetch &fetch);
 
 // The sign-in request: every "-AT-" of the user name becomes "@".
 QString signInAddress(const QString &userName, const QString &password);

@@ -8,6 +8,7 @@
 #include "core/ServiceRequest.h"
 #include "core/Texts.h"
 #include "core/UserIdentity.h"
+#include "shell/core/Accounts.h"
 #include "shell/core/PictureUpdate.h"
 #include "shell/ui/AccountMessages.h"
 #include "shell/ui/Pass_Request.h"
@@ -166,7 +167,7 @@ void Progress_Load::Timer1_Timer()
 
 bool Progress_Load::probeService()
 {
-    if (!m_request->OpenURL(service::requestAddress(QStringLiteral("show.asp"))).isEmpty())
+    if (accounts::serviceAnswers(service::fetchThrough(*m_request)))
         return true;
     showMessage(QStringLiteral("You must be connected to the internet in order to use this software !"),
                 QMessageBox::Critical, QMessageBox::Ok, product::webName());
