@@ -101,9 +101,10 @@ ReviewReply fetchReviewInfo(const service::Fetch &fetch, const QString &testNumb
     return readReviewReply(fetch(reviewInfoPath(testNumber, userId)));
 }
 
-QString fetchExplanation(const service::Fetch &fetch, const TestRunState &run, const QString &source,
+QString fetchExplanation(const service::Fetch &fetch, const TestRunState &run,
                          const std::function<void(const QString &text)> &tell)
 {
+    const QString &source = run.ExplanationSource;
     const QString path = source.isEmpty() ? explanationPath(run.LastQuestionId, databankText(run.DatabankFlag))
                                           : comparisonsExplanationPath(run.LastQuestionId, source);
     QString text;

@@ -70,7 +70,7 @@ void Show_Exp_Win::createControls()
 
 QString Show_Exp_Win::fetchExplanation()
 {
-    return review::fetchExplanation(service::fetchThrough(*m_request), testRunState(), testRunState().ExplanationSource,
+    return review::fetchExplanation(service::fetchThrough(*m_request), testRunState(),
                                     [](const QString &text) { showMessage(text, QMessageBox::Critical); });
 }
 

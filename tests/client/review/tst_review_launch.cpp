@@ -168,7 +168,7 @@ void TestReviewLaunch::explanationRequest()
             requests << address;
             return replies.isEmpty() ? QStringLiteral("RESULT:") : replies.takeFirst();
         },
-        run, QString(), [&](const QString &message) { messages << message; });
+        run, [&](const QString &message) { messages << message; });
     QCOMPARE(explanation, text);
     QCOMPARE(messages, told);
     QCOMPARE(requests, QStringList(asked, QStringLiteral("get_review_help.asp?question=305&databank=1")));
