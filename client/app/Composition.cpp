@@ -3,7 +3,6 @@
 #include "bank/ui/QuestionBankOpenScreen.h"
 #include "cards/core/MemoryCardRun.h"
 #include "cards/ui/MemoryCardViewer.h"
-#include "core/TestRunState.h"
 #include "exam/ui/Show_AWA.h"
 #include "exam/ui/TestArea.h"
 #include "exam/ui/TestCenter.h"
@@ -84,10 +83,7 @@ void plugIntoHub()
 void supplyWindows()
 {
     windows::supply(windows::Window::TestArea, TestArea::openOver);
-    windows::supply(windows::Window::Show_AWA, [](QWidget *over) {
-        testRunState().EssayPracticeEnded = false;
-        Show_AWA::openOver(over);
-    });
+    windows::supply(windows::Window::Show_AWA, Show_AWA::openOver);
     windows::supply(windows::Window::Show_Exp_Win, Show_Exp_Win::openOver);
     // A window left out here would do nothing when it is asked for.
     for (const windows::Window window : windows::unsupplied())

@@ -184,6 +184,7 @@ void TestCenterRun::begin(bool essay)
         m_run.RunEndRequest = RunEnd::GoOn;
         if (essay) {
             m_run.RunJumpQuestionId.clear();
+            m_run.EssayPracticeEnded = false;
             m_view.openEssayPractice();
             Open_Test_List(1);
         } else {

@@ -533,10 +533,14 @@ void TestCenterWindow::essayBeginOpensThePracticeWindow()
     m_service->script("list_test_structure.asp", QByteArray("CONTENT:9@a:11"));
     testRunState().RunJumpQuestionId = QStringLiteral("3");
     testRunState().RunReviewFlag = true;
+    // Left over from a practice that ended: the Begin starts a new one.
+    testRunState().EssayPracticeEnded = true;
     auto hub = openHub();
     QStringList opened;
-    windows::supply(windows::Window::Show_AWA, [&opened, &hub](QWidget *parent) {
+    bool endedWhenOpened = true;
+    windows::supply(windows::Window::Show_AWA, [&opened, &hub, &endedWhenOpened](QWidget *parent) {
         const TestRunState &run = testRunState();
+        endedWhenOpened = run.EssayPracticeEnded;
         opened << QStringList{run.RunTestId,
                               run.RunQuestionList,
                               run.RunJumpQuestionId.isEmpty() ? "no jump" : "jump",
@@ -554,6 +558,7 @@ void TestCenterWindow::essayBeginOpensThePracticeWindow()
 
     click(center.control("Start_AWA_Test"));
     QCOMPARE(opened, QStringList{"9, a:11, no jump, run, go on, over the hub"});
+    QVERIFY(!endedWhenOpened);
     // The essay list again, and no end-of-test window.
     QCOMPARE(m_service->requests(), (QStringList{"list_test_structure.asp?test=Issue",
                                                  "list_tests_for_user.asp?Uname=42&type_=4",
