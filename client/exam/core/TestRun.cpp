@@ -730,6 +730,10 @@ void TestRun::Confirm_Answer()
 
 void TestRun::loadClock(int seconds)
 {
+    // A time-up held during a step belongs to the clock that ran out: once
+    // that step has moved the run to a new essay or section, acting on it
+    // would end the new one instead.
+    m_w.TimeUpPending = false;
     m_clock.set(seconds);
     m_view.Set_Clock(seconds);
 }

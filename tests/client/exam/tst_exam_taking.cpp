@@ -51,6 +51,8 @@ private slots:
     void clockLocksAndWarnsInLastMinutes();
     void timeUpEndsTheSectionWithoutSending();
     void timeUpDuringConfirmationWaitsForIt();
+    void heldTimeUpStaysWithItsClock_data();
+    void heldTimeUpStaysWithItsClock();
     void quitSection_data();
     void quitSection();
     void essaySectionSendsPieces_data();
@@ -266,6 +268,54 @@ void TestTaking::timeUpDuringConfirmationWaitsForIt()
     QVERIFY(sent.first().contains("question=1&"));
     QVERIFY(m_view->events.contains("alert:Your Time is up !!!"));
     QCOMPARE(m_current.QuestionId, QStringLiteral("3"));
+}
+
+// A time-up held while the confirmation is open belongs to the clock that
+// ran out. When the confirmed step itself moves the run into a new essay or
+// section, the new one starts with its full time and nothing of it is lost.
+void TestTaking::heldTimeUpStaysWithItsClock_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<bool>("quitSection");
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<QString>("shownAfter");
+    QTest::addColumn<QString>("sectionAfter");
+    QTest::newRow("essay to essay") << "a:9001,a:9002,q:1" << false << 1 << "9002" << "A";
+    QTest::newRow("essay to section") << "a:9001,q:1,v:2" << false << 1 << "1" << "Q";
+    QTest::newRow("section to section") << "q:1,v:2,v:3" << false << 1 << "2" << "V";
+    QTest::newRow("Quit Section") << "q:1,q:2,v:3,v:4" << true << 0 << "3" << "V";
+}
+
+void TestTaking::heldTimeUpStaysWithItsClock()
+{
+    QFETCH(QString, list);
+    QFETCH(bool, quitSection);
+    QFETCH(int, sent);
+    QFETCH(QString, shownAfter);
+    QFETCH(QString, sectionAfter);
+    open(list);
+    while (m_view->clockText != QLatin1String("00:01"))
+        m_run->Clock_Tick();
+    if (!list.startsWith(QLatin1String("a:")))
+        m_run->Select_Choice(2);
+    m_view->confirmation = [this] {
+        m_view->confirmation = {};
+        m_run->Clock_Tick();
+    };
+    if (quitSection)
+        m_run->Quit_Section_Click();
+    else
+        m_run->Next_Click();
+
+    QCOMPARE(sentAnswers().size(), sent);
+    QCOMPARE(m_current.QuestionId, shownAfter);
+    QCOMPARE(sectionCode(m_state.CurrentSection), sectionAfter);
+    QVERIFY(!m_view->events.contains("alert:Your Time is up !!!"));
+    QVERIFY(!m_view->events.contains("close"));
+    // The new clock runs from its start.
+    m_run->Clock_Tick();
+    QVERIFY(m_view->clockText != QLatin1String("00:00"));
+    QVERIFY(m_view->clockText.startsWith(sectionAfter == QLatin1String("A") ? "29:" : "74:"));
 }
 
 void TestTaking::quitSection_data()
