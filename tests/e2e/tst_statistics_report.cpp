@@ -15,6 +15,7 @@
 #include "render/PictureSizes.h"
 #include "review/ui/ReviewLaunchers.h"
 #include "review/ui/Show_Progress.h"
+#include "review/core/ScoreTables.h"
 #include "review/ui/Show_Review.h"
 #include "review/ui/StatisticsCenter.h"
 #include "shell/core/HubCenters.h"
@@ -171,18 +172,20 @@ void StatisticsReportTest::reportOfATakenDiagnosticTest()
         Show_Review report(over);
         QCOMPARE(labelText(report, "Label1"), QStringLiteral("Test Number : Diagnostic Test"));
 
-        // By hand, from the installed tables. Quantitative: the weights of
-        // positions 1..20 (1 + 0.05 (k - 1)) sum to 29.5; the 17 positions
-        // never asked cost half of 40.8; raw 9.1 lies between the thresholds
-        // 9.4 and 8.2, so scaled 8 at 1 %. Verbal: positions 1..18 right
-        // give 24.12; the 21 never asked cost half of 46.2; raw 1.02 lies
-        // between 1.2 and 0, so scaled 1 at 1 %. Overall: 8 + 1 = 9 is 250 at 1 %.
-        QCOMPARE(labelText(report, "qresult"), QStringLiteral("8"));
-        QCOMPARE(labelText(report, "Label4"), QStringLiteral("1"));
-        QCOMPARE(labelText(report, "qverbal"), QStringLiteral("1"));
-        QCOMPARE(labelText(report, "Label8"), QStringLiteral("1"));
-        QCOMPARE(labelText(report, "qall"), QStringLiteral("250"));
-        QCOMPARE(labelText(report, "Label10"), QStringLiteral("1"));
+        // By hand, from the installed tables. The diagnostic asks 20 of each
+        // section, so its scores are estimates: the raw score over the 20
+        // positions, scaled by the weight of the exam's over theirs.
+        // Quantitative: all 20 right is the whole 29.5 of them, so 70.3 of
+        // 70.3: scaled 60 at 97 %. Verbal: positions 1..18 right give 24.12
+        // of 27.6; x 73.8 / 27.6 = 64.4948 lies between the thresholds 65.2
+        // and 64.0, so scaled 53 at 97 %. Overall: 60 + 53 = 113 is 770 at 97 %.
+        QCOMPARE(labelText(report, "qresult"), QStringLiteral("60"));
+        QCOMPARE(labelText(report, "Label4"), QStringLiteral("97"));
+        QCOMPARE(labelText(report, "qverbal"), QStringLiteral("53"));
+        QCOMPARE(labelText(report, "Label8"), QStringLiteral("97"));
+        QCOMPARE(labelText(report, "qall"), QStringLiteral("770"));
+        QCOMPARE(labelText(report, "Label10"), QStringLiteral("97"));
+        QCOMPARE(labelText(report, "scoreNote"), review::estimatedScoresNote);
 
         auto *list = report.findChild<QTreeWidget *>(QStringLiteral("ListView1"));
         QCOMPARE(list->topLevelItemCount(), 20);
@@ -258,9 +261,9 @@ void StatisticsReportTest::reportOfATakenDiagnosticTest()
     QMap<QString, QList<QPointF>> lines;
     for (QAbstractSeries *series : chart->chart()->series())
         lines.insert(series->name(), qobject_cast<QLineSeries *>(series)->points());
-    QCOMPARE(lines.value(QStringLiteral("Overall Score")), QList<QPointF>{QPointF(1, 250)});
-    QCOMPARE(lines.value(QStringLiteral("Quantitative Score")), QList<QPointF>{QPointF(1, 8)});
-    QCOMPARE(lines.value(QStringLiteral("Verbal Score")), QList<QPointF>{QPointF(1, 1)});
+    QCOMPARE(lines.value(QStringLiteral("Overall Score")), QList<QPointF>{QPointF(1, 770)});
+    QCOMPARE(lines.value(QStringLiteral("Quantitative Score")), QList<QPointF>{QPointF(1, 60)});
+    QCOMPARE(lines.value(QStringLiteral("Verbal Score")), QList<QPointF>{QPointF(1, 53)});
     // Only two verbal answers were wrong, so a verbal type is the one to practise.
     const QString practise = progress.findChild<QLabel *>(QStringLiteral("PractiseNext"))->text();
     QVERIFY2(QRegularExpression(QStringLiteral("^Practise next: (CR|RC|SC) ")).match(practise).hasMatch(),

@@ -47,7 +47,7 @@ ScoreProgress scoreProgress(const QList<FinishedTestRecords> &tests)
         addTallies(sum, tallyRecords(test.records));
         if (!progress.scoreError.isEmpty() || !hasScore(test.records))
             continue;
-        const ScoreReportResult scored = computeScoreReport(test.records);
+        const ScoreReportResult scored = computeScoreReport(test.records, test.questionList);
         if (scored.report)
             progress.points << ScorePoint{int(i + 1), test.test, *scored.report};
         else

@@ -17,6 +17,7 @@ namespace review {
 struct FinishedTestRecords {
     QString test;
     QList<ReviewRecord> records;
+    QString questionList; // the test's, for the length of its sections
 };
 
 // The scores of one finished test; position counts every finished test from

@@ -89,10 +89,10 @@ void ScoreProgressRun::Form_Load()
 
     QList<review::FinishedTestRecords> tests;
     for (const QString &test : done.items) {
-        const std::optional<QList<review::ReviewRecord>> records = fetchRecords(test);
+        const std::optional<review::FinishedTestRecords> records = fetchRecords(test);
         if (!records)
             return;
-        tests << review::FinishedTestRecords{test, *records};
+        tests << *records;
     }
     const review::ScoreProgress progress = review::scoreProgress(tests);
     if (!progress.scoreError.isEmpty())
@@ -100,28 +100,31 @@ void ScoreProgressRun::Form_Load()
     m_view.showProgress(progress);
 }
 
-std::optional<QList<review::ReviewRecord>> ScoreProgressRun::fetchRecords(const QString &test)
+std::optional<review::FinishedTestRecords> ScoreProgressRun::fetchRecords(const QString &test)
 {
-    const review::TestNumberReply number = review::fetchTestNumber(m_fetch, test);
-    switch (number.outcome) {
-    case review::TestNumberReply::Outcome::Number:
+    // The structure gives the test's number and its question list, whose
+    // section lengths tell a diagnostic test's scores from a full test's.
+    const catalogue::TestStructure structure = catalogue::readTestStructure(m_fetch(catalogue::testStructurePath(test)));
+    switch (structure.outcome) {
+    case catalogue::TestStructure::Outcome::Content:
+    case catalogue::TestStructure::Outcome::NoList:
         break;
-    case review::TestNumberReply::Outcome::Empty:
+    case catalogue::TestStructure::Outcome::Empty:
         // Listed a moment ago and unknown now: shown without a score.
-        return QList<review::ReviewRecord>{};
-    case review::TestNumberReply::Outcome::NoReply:
+        return review::FinishedTestRecords{test, {}, {}};
+    case catalogue::TestStructure::Outcome::NoReply:
         stop(texts::cannotConnect);
         return std::nullopt;
-    case review::TestNumberReply::Outcome::Other:
+    case catalogue::TestStructure::Outcome::Other:
         stop(texts::unrecognisedReply);
         return std::nullopt;
     }
-    const review::ReviewReply reply = review::fetchReviewInfo(m_fetch, number.number, userIdText(m_user));
+    const review::ReviewReply reply = review::fetchReviewInfo(m_fetch, structure.testId, userIdText(m_user));
     switch (reply.outcome) {
     case review::ReviewReply::Outcome::Records:
-        return reply.records;
+        return review::FinishedTestRecords{test, reply.records, structure.questionList};
     case review::ReviewReply::Outcome::Empty:
-        return QList<review::ReviewRecord>{};
+        return review::FinishedTestRecords{test, {}, {}};
     case review::ReviewReply::Outcome::NoReply:
         stop(texts::cannotConnect);
         break;

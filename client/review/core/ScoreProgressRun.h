@@ -39,9 +39,9 @@ public:
     static QString openerCaption();
 
 private:
-    // The records of one finished test; an empty list when the service has
-    // nothing to review for it; nothing after telling the student why.
-    std::optional<QList<review::ReviewRecord>> fetchRecords(const QString &test);
+    // The records and question list of one finished test; no records when the
+    // service has nothing to review for it; nothing after telling the student why.
+    std::optional<review::FinishedTestRecords> fetchRecords(const QString &test);
     void stop(const QString &problem);
 
     ScoreProgressView &m_view;

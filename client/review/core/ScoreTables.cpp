@@ -1,6 +1,7 @@
 #include "review/core/ScoreTables.h"
 
 #include "core/ProgramFolder.h"
+#include "protocol/Section.h"
 #include "review/core/ReviewRecord.h"
 
 #include <QFile>
@@ -169,10 +170,37 @@ SectionTables sectionTables(Section section)
     return tables;
 }
 
-std::optional<double> rawScore(const QList<ReviewRecord> &records, const QString &section,
-                               const QList<double> &weights, int questionCount)
+namespace {
+
+// Scores are added and compared in whole ten-thousandths. The tables carry
+// weights of two decimals and thresholds of one; in binary floating point
+// 65.6 built from such weights comes out a hair above the 65.6 of the table,
+// and equality with a threshold would select the line above it. Halving a
+// weight of up to three decimals stays exact in these units.
+using Units = qint64;
+constexpr double unitsPerPoint = 10000;
+
+Units toUnits(double value)
 {
-    double raw = 0;
+    return std::llround(value * unitsPerPoint);
+}
+
+double fromUnits(Units units)
+{
+    return double(units) / unitsPerPoint;
+}
+
+} // namespace
+
+namespace {
+
+// The Part's sum over the first `positions` places of a section: each record
+// in order adds its place's weight when it counts; every place from the last
+// record up to `positions` that was never asked costs half its weight.
+std::optional<Units> weightedSum(const QList<ReviewRecord> &records, const QString &section,
+                                 const QList<double> &weights, int positions)
+{
+    Units raw = 0;
     qsizetype asked = 0;
     for (const ReviewRecord &record : records) {
         if (record.section != section)
@@ -181,13 +209,58 @@ std::optional<double> rawScore(const QList<ReviewRecord> &records, const QString
         if (asked > weights.size())
             return std::nullopt;
         if (record.countsForScore())
-            raw += weights.at(asked - 1);
+            raw += toUnits(weights.at(asked - 1));
     }
+    if (positions > weights.size())
+        return std::nullopt;
+    for (qsizetype position = asked + 1; position <= positions; ++position)
+        raw -= toUnits(weights.at(position - 1)) / 2;
+    return std::max<Units>(raw, 0);
+}
+
+Units weightOfPlaces(const QList<double> &weights, int places)
+{
+    Units total = 0;
+    for (int k = 0; k < places; ++k)
+        total += toUnits(weights.at(k));
+    return total;
+}
+
+} // namespace
+
+std::optional<double> rawScore(const QList<ReviewRecord> &records, const QString &section,
+                               const QList<double> &weights, int questionCount)
+{
+    const std::optional<Units> raw = weightedSum(records, section, weights, questionCount);
+    return raw ? std::optional<double>(fromUnits(*raw)) : std::nullopt;
+}
+
+std::optional<double> estimatedRawScore(const QList<ReviewRecord> &records, const QString &section,
+                                        const QList<double> &weights, int questionCount, int placesInTest)
+{
+    if (placesInTest <= 0 || placesInTest >= questionCount)
+        return rawScore(records, section, weights, questionCount);
     if (questionCount > weights.size())
         return std::nullopt;
-    for (qsizetype position = asked + 1; position <= questionCount; ++position)
-        raw -= weights.at(position - 1) / 2;
-    return raw < 0 ? 0 : raw;
+    const std::optional<Units> raw = weightedSum(records, section, weights, placesInTest);
+    if (!raw)
+        return std::nullopt;
+    const Units asked = weightOfPlaces(weights, placesInTest);
+    if (asked <= 0)
+        return 0.0;
+    // raw × full ÷ asked, to the nearest unit, halves up.
+    const Units full = weightOfPlaces(weights, questionCount);
+    return fromUnits((2 * *raw * full + asked) / (2 * asked));
+}
+
+int placesInList(const QString &questionList, protocol::Section section)
+{
+    int places = 0;
+    for (const QString &entry : questionList.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (protocol::sectionOfLetter(entry.section(QLatin1Char(':'), 0, 0)) == section)
+            ++places;
+    }
+    return places;
 }
 
 QString shortWeightTableError(const QString &file, qsizetype lines, qsizetype needed)
@@ -203,7 +276,7 @@ Scaled scaleRawScore(const QList<ScaleLine> &lines, double raw)
 {
     Scaled result;
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
-        if (lines.at(i).threshold >= raw && lines.at(i + 1).threshold <= raw)
+        if (toUnits(lines.at(i).threshold) >= toUnits(raw) && toUnits(lines.at(i + 1).threshold) <= toUnits(raw))
             result = {lines.at(i).scaled, lines.at(i).percentile};
     }
     return result;
@@ -222,13 +295,14 @@ Scaled overallScore(const QList<OverallLine> &lines, const Scaled &quantitative,
     return result;
 }
 
-SectionScoreResult Compute_Section_Score(const QList<ReviewRecord> &records, Section section)
+SectionScoreResult Compute_Section_Score(const QList<ReviewRecord> &records, Section section, int placesInTest)
 {
     const SectionTables tables = sectionTables(section);
     const auto weights = readWeightTable(programFolder::file(tables.weightFile));
     if (!weights.table)
         return {std::nullopt, weights.error};
-    const std::optional<double> raw = rawScore(records, tables.recordSection, *weights.table, tables.questionCount);
+    const std::optional<double> raw =
+        estimatedRawScore(records, tables.recordSection, *weights.table, tables.questionCount, placesInTest);
     if (!raw) {
         qsizetype asked = 0;
         for (const ReviewRecord &record : records)
@@ -239,15 +313,18 @@ SectionScoreResult Compute_Section_Score(const QList<ReviewRecord> &records, Sec
     const auto scale = readScaleTable(programFolder::file(tables.scaleFile));
     if (!scale.table)
         return {std::nullopt, scale.error};
-    return {SectionScore{*raw, scaleRawScore(*scale.table, *raw)}, {}};
+    const bool estimated = placesInTest > 0 && placesInTest < tables.questionCount;
+    return {SectionScore{*raw, scaleRawScore(*scale.table, *raw), estimated}, {}};
 }
 
-ScoreReportResult computeScoreReport(const QList<ReviewRecord> &records)
+ScoreReportResult computeScoreReport(const QList<ReviewRecord> &records, const QString &questionList)
 {
-    const SectionScoreResult quantitative = Compute_Section_Score(records, Section::Quantitative);
+    const SectionScoreResult quantitative = Compute_Section_Score(
+        records, Section::Quantitative, placesInList(questionList, protocol::Section::Quantitative));
     if (!quantitative.score)
         return {std::nullopt, quantitative.error};
-    const SectionScoreResult verbal = Compute_Section_Score(records, Section::Verbal);
+    const SectionScoreResult verbal =
+        Compute_Section_Score(records, Section::Verbal, placesInList(questionList, protocol::Section::Verbal));
     if (!verbal.score)
         return {std::nullopt, verbal.error};
     const auto overall = readOverallTable(programFolder::file(overallTableFile));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/Section.h"
+
 #include <QList>
 #include <QString>
 
@@ -62,6 +64,19 @@ inline const QString overallTableFile = QStringLiteral("g_table.txt");
 std::optional<double> rawScore(const QList<ReviewRecord> &records, const QString &section,
                                const QList<double> &weights, int questionCount);
 
+// A section of a test shorter than the exam's (the diagnostic test asks 20
+// questions where the exam asks 37 or 41) scored as the exam's would be: the
+// same sum over the places the test has, then scaled by the weight of all
+// the exam's places over the weight of the test's. Counting the exam's places
+// the test never had as unasked would put every such test at the bottom of
+// the table. placesInTest 0, or not below the question count, is rawScore.
+std::optional<double> estimatedRawScore(const QList<ReviewRecord> &records, const QString &section,
+                                        const QList<double> &weights, int questionCount, int placesInTest);
+
+// The number of entries of a section in a test's question list
+// ("q:1001,v:2001,..."); 0 for an empty list.
+int placesInList(const QString &questionList, protocol::Section section);
+
 // The weight-table error for a table too short for what it has to score.
 QString shortWeightTableError(const QString &file, qsizetype lines, qsizetype needed);
 
@@ -84,6 +99,7 @@ Scaled overallScore(const QList<OverallLine> &lines, const Scaled &quantitative,
 struct SectionScore {
     double raw = 0;
     Scaled result;
+    bool estimated = false; // scored from a test shorter than the exam
 };
 
 // Computes one section's score from its two tables in the program folder.
@@ -91,12 +107,15 @@ struct SectionScoreResult {
     std::optional<SectionScore> score;
     QString error;
 };
-SectionScoreResult Compute_Section_Score(const QList<ReviewRecord> &records, Section section);
+// placesInTest is the section's length in the test, when known and shorter
+// than the exam's; 0 scores it as a full section.
+SectionScoreResult Compute_Section_Score(const QList<ReviewRecord> &records, Section section, int placesInTest = 0);
 
 struct ScoreReport {
     SectionScore quantitative;
     SectionScore verbal;
     Scaled overall;
+    bool estimated() const { return quantitative.estimated || verbal.estimated; }
 };
 
 // Both sections and the overall score from the five tables in the program
@@ -105,7 +124,15 @@ struct ScoreReportResult {
     std::optional<ScoreReport> report;
     QString error;
 };
-ScoreReportResult computeScoreReport(const QList<ReviewRecord> &records);
+// The test's question list tells the length of its sections; without it
+// every section is scored as the exam's.
+ScoreReportResult computeScoreReport(const QList<ReviewRecord> &records, const QString &questionList = {});
+
+// Said beside the scores of a test with a shortened section.
+inline const QString estimatedScoresNote = QStringLiteral("These scores are estimates.");
+inline const QString estimatedScoresWhy =
+    QStringLiteral("This test asks fewer questions than the exam, so its scores are estimated from the "
+                   "questions it has.");
 
 // A number in its shortest decimal form, as the report shows it: 48, 12.5.
 QString scoreText(double value);

@@ -60,8 +60,10 @@ void StatisticsCenterRun::ShowStatBtn_Click()
         switch (structure.outcome) {
         case catalogue::TestStructure::Outcome::Content:
         case catalogue::TestStructure::Outcome::NoList:
-            // The report needs only the test's id, the text before the first "@".
+            // The report needs the test's id, the text before the first "@",
+            // and its question list for the length of its sections.
             m_run.RunTestId = structure.testId;
+            m_run.RunQuestionList = structure.questionList;
             m_run.RunReviewFlag = false;
             m_view.openReport();
             break;

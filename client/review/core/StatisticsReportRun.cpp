@@ -24,6 +24,8 @@ QString StatisticsReportRun::testNameCaption()
 void StatisticsReportRun::Form_Load()
 {
     m_run.RunJumpQuestionId = QStringLiteral("0");
+    // A replay from the list puts the review's own list in the record.
+    m_testQuestionList = m_run.RunQuestionList;
     m_view.showTestName(testNameCaption() + QLatin1Char(' ') + Get_Test_Name(m_run.RunTestId));
     Fill_Statistics();
 }
@@ -71,14 +73,15 @@ void StatisticsReportRun::Fill_Statistics()
         return;
     m_tallies = review::tallyRecords(*records);
     m_view.showStats();
-    if (!showScores(*records))
-        return;
+    // The list, the type table and the chart need no score table: a table
+    // that cannot be read costs the scores only.
+    showScores(*records);
     Show_Type_Report(review::quantitativeTypes);
 }
 
 bool StatisticsReportRun::showScores(const QList<review::ReviewRecord> &records)
 {
-    const review::ScoreReportResult scores = review::computeScoreReport(records);
+    const review::ScoreReportResult scores = review::computeScoreReport(records, m_testQuestionList);
     if (!scores.report) {
         m_view.reportProblem(scores.error);
         return false;
@@ -88,7 +91,8 @@ bool StatisticsReportRun::showScores(const QList<review::ReviewRecord> &records)
                        review::scoreText(report.quantitative.result.percentile),
                        review::scoreText(report.verbal.result.scaled),
                        review::scoreText(report.verbal.result.percentile), review::scoreText(report.overall.scaled),
-                       review::scoreText(report.overall.percentile)});
+                       review::scoreText(report.overall.percentile),
+                       report.estimated() ? review::estimatedScoresNote : QString()});
     return true;
 }
 

@@ -60,4 +60,6 @@ private:
     TestRunState &m_run;
     const UserIdentity &m_user;
     review::ReviewTallies m_tallies;
+    // The finished test's question list, as the statistics center found it.
+    QString m_testQuestionList;
 };

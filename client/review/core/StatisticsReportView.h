@@ -14,6 +14,7 @@ struct ScoreLabels {
     QString verbalPercentile;       // `Label8`
     QString overall;                // `qall`
     QString overallPercentile;      // `Label10`
+    QString note;                   // `scoreNote`: said of estimated scores, else empty
 };
 } // namespace review
 

@@ -3,6 +3,7 @@
 #include "core/ServiceRequest.h"
 #include "core/TestRunState.h"
 #include "core/UserIdentity.h"
+#include "review/core/ScoreTables.h"
 #include "review/ui/QuestionListView.h"
 #include "shell/ui/WindowOpeners.h"
 #include "ui/Controls.h"
@@ -55,6 +56,8 @@ constexpr twips::Place ListView1Place{"ListView1", 120, 840, 7860, 5400};
 constexpr twips::Place Label19Place{"Label19", 120, 6300, 7860, 285};
 constexpr twips::Place Frame2Place{"Frame2", 8100, 840, 4290, 1740};
 constexpr twips::Place MSChart1Place{"MSChart1", 8100, 2700, 4290, 3900};
+// Under the chart: said only when the scores are estimates.
+constexpr twips::Place scoreNotePlace{"scoreNote", 8100, 6615, 4290, 255};
 
 // The question list: the hidden id column comes first, then these.
 const QList<questionListView::Column> columns{
@@ -155,6 +158,10 @@ void Show_Review::createScores(QWidget *stats)
         controls::label(stats, pair.caption, QString::fromLatin1(pair.text));
         m_scoreLabels.insert(QString::fromLatin1(pair.value.name), controls::label(stats, pair.value, QString()));
     }
+    QLabel *note = controls::label(stats, scoreNotePlace, QString());
+    note->setToolTip(review::estimatedScoresWhy);
+    note->setAccessibleDescription(review::estimatedScoresWhy);
+    m_scoreLabels.insert(QString::fromLatin1(scoreNotePlace.name), note);
 }
 
 void Show_Review::createTypeTable(QWidget *stats)
@@ -262,6 +269,7 @@ void Show_Review::showScores(const review::ScoreLabels &labels)
     m_scoreLabels.value(QStringLiteral("Label8"))->setText(labels.verbalPercentile);
     m_scoreLabels.value(QStringLiteral("qall"))->setText(labels.overall);
     m_scoreLabels.value(QStringLiteral("Label10"))->setText(labels.overallPercentile);
+    m_scoreLabels.value(QString::fromLatin1(scoreNotePlace.name))->setText(labels.note);
 }
 
 void Show_Review::clearQuestionList()

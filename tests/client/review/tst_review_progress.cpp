@@ -63,8 +63,8 @@ struct ProgressRecorder final : public ScoreProgressView
 const QString donePath = QStringLiteral("get_done_test.asp?userid=42&type_=10");
 const QString firstTest = QStringLiteral("Full Simulation 1 (2026-12-01)");
 const QString secondTest = QStringLiteral("Essay (2026-12-02)");
-const QString firstNumberPath = QStringLiteral("get_done_test_num.asp?testid=Full%20Simulation%201%20(2026-12-01)");
-const QString secondNumberPath = QStringLiteral("get_done_test_num.asp?testid=Essay%20(2026-12-02)");
+const QString firstStructurePath = QStringLiteral("list_test_structure.asp?test=Full%20Simulation%201%20(2026-12-01)");
+const QString secondStructurePath = QStringLiteral("list_test_structure.asp?test=Essay%20(2026-12-02)");
 const QString cannotConnect = QStringLiteral("Cannot Connect to the server !");
 
 } // namespace
@@ -204,16 +204,16 @@ void ReviewProgressTest::loadAsksForEveryTestInOrder()
 {
     ProgressRecorder view;
     view.replies = {"RESULT:" + firstTest + "~~~" + secondTest,
-                    "RESULT:17",
+                    "CONTENT:17",
                     "RESULT:" + reviewText("quantitative", "ps", true) + "####" + reviewText("verbal", "cr", false),
-                    "RESULT:18",
+                    "CONTENT:18",
                     "RESULT:" + reviewText("awa", "", false)};
     const UserIdentity user{42, {}};
     ScoreProgressRun run(view, [&view](const QString &path) { return view.openUrl(path); }, user);
     run.Form_Load();
 
-    QCOMPARE(view.requests, (QStringList{donePath, firstNumberPath, "get_review_info.asp?testnum=17&userid=42",
-                                         secondNumberPath, "get_review_info.asp?testnum=18&userid=42"}));
+    QCOMPARE(view.requests, (QStringList{donePath, firstStructurePath, "get_review_info.asp?testnum=17&userid=42",
+                                         secondStructurePath, "get_review_info.asp?testnum=18&userid=42"}));
     QVERIFY(view.problems.isEmpty());
     QVERIFY(view.emptyState.isEmpty());
     QVERIFY(view.shown);
@@ -240,17 +240,17 @@ void ReviewProgressTest::loadStopsOrShowsAnEmptyState_data()
     QTest::newRow("only separators") << QStringList{"RESULT:~~~"} << QStringList{} << none << QStringList{};
     QTest::newRow("list: no reply") << QStringList{""} << QStringList{cannotConnect} << failed << QStringList{};
     QTest::newRow("list: garbled") << QStringList{"<html>"} << QStringList{unrecognised} << failed << QStringList{};
-    QTest::newRow("number: no reply") << QStringList{listed, ""} << QStringList{cannotConnect} << failed
+    QTest::newRow("structure: no reply") << QStringList{listed, ""} << QStringList{cannotConnect} << failed
                                       << QStringList{};
-    QTest::newRow("number: garbled") << QStringList{listed, "NOPE"} << QStringList{unrecognised} << failed
+    QTest::newRow("structure: garbled") << QStringList{listed, "NOPE"} << QStringList{unrecognised} << failed
                                      << QStringList{};
-    QTest::newRow("records: no reply") << QStringList{listed, "RESULT:17", ""} << QStringList{cannotConnect} << failed
+    QTest::newRow("records: no reply") << QStringList{listed, "CONTENT:17", ""} << QStringList{cannotConnect} << failed
                                        << QStringList{};
-    QTest::newRow("records: garbled") << QStringList{listed, "RESULT:17", "oops"} << QStringList{unrecognised}
+    QTest::newRow("records: garbled") << QStringList{listed, "CONTENT:17", "oops"} << QStringList{unrecognised}
                                       << failed << QStringList{};
     QTest::newRow("test unknown by now: no score") << QStringList{listed, "EMPTY"} << QStringList{} << ""
                                                    << QStringList{firstTest};
-    QTest::newRow("nothing to review: no score") << QStringList{listed, "RESULT:17", "EMPTY"} << QStringList{} << ""
+    QTest::newRow("nothing to review: no score") << QStringList{listed, "CONTENT:17", "EMPTY"} << QStringList{} << ""
                                                  << QStringList{firstTest};
 }
 

@@ -66,6 +66,8 @@ private slots:
     void overallWalk();
     void tableReaders();
     void installedTablesByHand();
+    void rawOnInstalledThreshold();
+    void shortTestScoredAsEstimate();
     void badTables_data();
     void badTables();
 };
@@ -228,6 +230,91 @@ void TestReviewScores::installedTablesByHand()
     QCOMPARE(nothing.report->quantitative.raw, 0.0);
     QCOMPARE(nothing.report->quantitative.result.scaled, 0.0);
     QCOMPARE(nothing.report->overall.scaled, 200.0);
+}
+
+// All 37 quantitative asked, the 20th and 36th not counted: 70.3 less 1.95
+// and 2.75 is exactly 65.6, a threshold of q_table_2.txt, so its own line
+// gives the score (56 at 94%), not the line above (57 at 95%). Added up in
+// binary floating point the same weights come to 65.60000000000001.
+void TestReviewScores::rawOnInstalledThreshold()
+{
+    programFolder::setPath(QStringLiteral(ORAX_PROGRAM_DIR));
+    QList<ReviewRecord> records;
+    for (int k = 1; k <= 37; ++k)
+        records << answer("quantitative", k != 20 && k != 36);
+    // Verbal 60.6 as above: scaled 50.
+    for (int k = 1; k <= 41; ++k)
+        records << answer("verbal", k > 11);
+    const review::ScoreReportResult result = review::computeScoreReport(records);
+    QVERIFY2(result.report, qPrintable(result.error));
+    QCOMPARE(review::scoreText(result.report->quantitative.raw), QStringLiteral("65.6"));
+    QCOMPARE(result.report->quantitative.result.scaled, 56.0);
+    QCOMPARE(result.report->quantitative.result.percentile, 94.0);
+    // 56 + 50 = 106 in g_table.txt: 730 (107 would be 740).
+    QCOMPARE(result.report->overall.scaled, 730.0);
+}
+
+namespace {
+
+QString listOf(int quantitative, int verbal)
+{
+    QStringList entries;
+    for (int k = 1; k <= quantitative; ++k)
+        entries << QStringLiteral("q:%1").arg(1000 + k);
+    for (int k = 1; k <= verbal; ++k)
+        entries << QStringLiteral("v:%1").arg(2000 + k);
+    return entries.join(QLatin1Char(','));
+}
+
+} // namespace
+
+// A 20-question section, 14 right (the 3rd, 6th, ... 18th wrong), scored as
+// the exam's section would be. Quantitative: the 20 places weigh 29.5 and the
+// 14 right 20.65; 20.65 x 70.3 / 29.5 = 49.21, whose line is threshold 49.6:
+// 43 at 69%. Verbal: 19.32 of 27.6, x 73.8 = 51.66: 42 at 87%. 43 + 42 = 85
+// in g_table.txt: 630 at 81%.
+void TestReviewScores::shortTestScoredAsEstimate()
+{
+    programFolder::setPath(QStringLiteral(ORAX_PROGRAM_DIR));
+    QList<ReviewRecord> records;
+    for (const char *section : {"quantitative", "verbal"}) {
+        for (int k = 1; k <= 20; ++k)
+            records << answer(section, k % 3 != 0 || k > 18);
+    }
+    const review::ScoreReportResult result = review::computeScoreReport(records, listOf(20, 20));
+    QVERIFY2(result.report, qPrintable(result.error));
+    const review::ScoreReport &report = *result.report;
+    QVERIFY(report.estimated());
+    QCOMPARE(review::scoreText(report.quantitative.raw), QStringLiteral("49.21"));
+    QCOMPARE(report.quantitative.result.scaled, 43.0);
+    QCOMPARE(report.quantitative.result.percentile, 69.0);
+    QCOMPARE(review::scoreText(report.verbal.raw), QStringLiteral("51.66"));
+    QCOMPARE(report.verbal.result.scaled, 42.0);
+    QCOMPARE(report.verbal.result.percentile, 87.0);
+    QCOMPARE(report.overall.scaled, 630.0);
+    QCOMPARE(report.overall.percentile, 81.0);
+
+    // Every place right is the top of the scale, as a full section all right.
+    QList<ReviewRecord> allRight = answers("quantitative", 20, true);
+    const auto top = review::Compute_Section_Score(allRight, review::Section::Quantitative, 20);
+    QVERIFY2(top.score, qPrintable(top.error));
+    QCOMPARE(review::scoreText(top.score->raw), QStringLiteral("70.3"));
+
+    // Two places of the 20 never asked cost half their weight, as in the exam.
+    const auto quit = review::Compute_Section_Score(answers("quantitative", 18, true), review::Section::Quantitative, 20);
+    QVERIFY2(quit.score, qPrintable(quit.error));
+    QVERIFY(quit.score->raw < top.score->raw);
+
+    // A full test is scored by the exam's rule alone, list or no list: the
+    // same answers as a full test's first 20 lose half the weight of the 17
+    // and 21 places never asked (raw 0.25 and 0), which is 1 + 0: 210.
+    const review::ScoreReportResult full = review::computeScoreReport(records, listOf(37, 41));
+    const review::ScoreReportResult unlisted = review::computeScoreReport(records);
+    QVERIFY(full.report && unlisted.report);
+    QVERIFY(!full.report->estimated());
+    QCOMPARE(full.report->quantitative.raw, unlisted.report->quantitative.raw);
+    QCOMPARE(full.report->overall.scaled, unlisted.report->overall.scaled);
+    QCOMPARE(full.report->overall.scaled, 210.0);
 }
 
 void TestReviewScores::badTables_data()

@@ -8,6 +8,7 @@
 #include "core/TestRunState.h"
 #include "core/UserIdentity.h"
 #include "review/core/StatisticsCenterRun.h"
+#include "review/core/ScoreTables.h"
 #include "review/core/StatisticsReportRun.h"
 
 #include <QTemporaryDir>
@@ -252,6 +253,9 @@ void ReviewStatisticsTest::statisticsBegin()
     QCOMPARE(view.script.requests, requests);
     QCOMPARE(view.events, events);
     QCOMPARE(m_run.RunTestId, runTestId);
+    // The report reads the length of the test's sections from its list.
+    if (runTestId == QLatin1String("17"))
+        QCOMPARE(m_run.RunQuestionList, replies.first().section(QLatin1Char('@'), 1));
     if (!view.reportRunTestId.isEmpty())
         QVERIFY(!m_run.RunReviewFlag);
     QVERIFY(view.hubEnabled);
@@ -298,6 +302,7 @@ void ReviewStatisticsTest::loadFillsTheReport()
     QCOMPARE(view.scores->verbalPercentile, QStringLiteral("1"));
     QCOMPARE(view.scores->overall, QStringLiteral("200"));
     QCOMPARE(view.scores->overallPercentile, QStringLiteral("1"));
+    QVERIFY(view.scores->note.isEmpty());
 
     // The quantitative view: its two questions, the wrong one flagged.
     QCOMPARE(view.rows.size(), 2);
@@ -311,6 +316,18 @@ void ReviewStatisticsTest::loadFillsTheReport()
     QCOMPARE(view.typeRows.at(2).notAnswered, QStringLiteral("35"));
     QCOMPARE(view.typeRows.at(2).averageTime, QStringLiteral("01:15"));
     QCOMPARE(report.tallies().VerbalCorrect, 1);
+
+    // The same answers from a test whose sections are those three questions
+    // long: scored as a full section would be, and said to be estimates.
+    m_run.RunQuestionList = QStringLiteral("a:9001,q:1001,q:1002,v:2001");
+    ReportRecorder shortView;
+    shortView.run = &m_run;
+    shortView.script.replies = {"Diagnostic Test (2026-12-01)", reviewReply, reviewReply};
+    StatisticsReportRun shortReport(shortView, shortView.script.fetch(), m_run, m_user);
+    shortReport.Form_Load();
+    QVERIFY(shortView.scores);
+    QCOMPARE(shortView.scores->note, review::estimatedScoresNote);
+    QVERIFY(shortView.scores->overall.toInt() > 200);
 }
 
 void ReviewStatisticsTest::reportStopsOnAFailedRequest_data()
@@ -349,7 +366,7 @@ void ReviewStatisticsTest::missingScoreTableIsNamed()
     programFolder::setPath(empty.path());
     ReportRecorder view;
     view.run = &m_run;
-    view.script.replies = {"Name", reviewReply};
+    view.script.replies = {"Name", reviewReply, reviewReply};
     StatisticsReportRun report(view, view.script.fetch(), m_run, m_user);
     report.Form_Load();
     programFolder::setPath(ORAX_PROGRAM_DIR);
@@ -357,8 +374,12 @@ void ReviewStatisticsTest::missingScoreTableIsNamed()
     QCOMPARE(view.problems.size(), 1);
     QVERIFY2(view.problems.first().contains(QStringLiteral("q_table_1.txt")), qPrintable(view.problems.first()));
     QVERIFY(!view.scores);
-    // The report stops there: the list is not asked for.
-    QCOMPARE(view.script.requests.size(), 2);
+    // Only the scores are lost: the list, the type table and the chart,
+    // which need no table, are shown.
+    QCOMPARE(view.script.requests.size(), 3);
+    QCOMPARE(view.rows.size(), 2);
+    QCOMPARE(view.typeRows.size(), 3);
+    QCOMPARE(view.chart, qMakePair(1, 1));
 }
 
 void ReviewStatisticsTest::testNameIsAskedAgainWhileTheStudentWants()

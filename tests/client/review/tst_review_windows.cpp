@@ -368,7 +368,7 @@ void ReviewWindowsTest::progressWindow()
     QFETCH(bool, byEscape);
 
     m_service->script("get_done_test.asp", doneTests);
-    m_service->script("get_done_test_num.asp", {FakeService::answer("RESULT:17"), FakeService::answer("EMPTY")});
+    m_service->script("list_test_structure.asp", {FakeService::answer("CONTENT:17"), FakeService::answer("EMPTY")});
     m_service->script("get_review_info.asp",
                       "RESULT:" + (QStringList{record("quantitative", "1001", "2"), record("verbal", "2001", "4")})
                                       .join(QStringLiteral("####"))
