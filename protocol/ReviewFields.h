@@ -23,6 +23,10 @@ inline constexpr int type = 11;         // "ds", "ps", "cr", "rc", "sc"
 inline constexpr int subject = 12;
 inline constexpr int difficulty = 13;   // "1" to "5"
 
+// The most seconds an answer's time may hold: the service refuses more, and
+// the client's counter stops there, so every stored time reads back.
+inline constexpr int maxAnswerSeconds = 32767;
+
 // A record carries at least this many fields.
 inline constexpr int count = 14;
 

@@ -22,6 +22,7 @@
 #include "http/service_error.h"
 #include "protocol/BankSubjects.h"
 #include "protocol/ReplyWords.h"
+#include "protocol/ReviewFields.h"
 #include "storage/answers_store.h"
 #include "storage/owned_tests_store.h"
 #include "storage/questions_store.h"
@@ -74,7 +75,7 @@ Outcome<AnswerPiece> readPiece(const ScriptRequest &request, int userId)
     const QString seconds = text(request, "answer_time");
     if (!seconds.isEmpty()) {
         piece.seconds = wholeNumber(seconds);
-        if (!piece.seconds || *piece.seconds < 0)
+        if (!piece.seconds || *piece.seconds < 0 || *piece.seconds > protocol::reviewField::maxAnswerSeconds)
             return ServiceError::BadRequest;
     }
     if ((!piece.databank.isEmpty() && piece.databank != bankRunFlag)

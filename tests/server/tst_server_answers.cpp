@@ -365,6 +365,9 @@ void ServerAnswersTest::refusedAnswersStoreNothing_data()
         << QByteArray("user_=%U%&question=101&test_num=7&answer_time=1.5&answer_chosen=3") << true << QByteArray("BAD");
     QTest::newRow("negative time") << QByteArray("user_=%U%&question=101&test_num=7&answer_time=-1&answer_chosen=3")
                                    << true << QByteArray("BAD");
+    QTest::newRow("time past what a record holds")
+        << QByteArray("user_=%U%&question=101&test_num=7&answer_time=32768&answer_chosen=3") << true
+        << QByteArray("BAD");
     QTest::newRow("change code out of range")
         << QByteArray("user_=%U%&question=101&test_num=7&answer_time=9&answer_chosen=3&answer_type_change=5") << true
         << QByteArray("BAD");

@@ -8,12 +8,14 @@
 #include "exam/core/RunResume.h"
 #include "exam/core/SectionClock.h"
 #include "exam/core/TestRunView.h"
+#include "protocol/ReviewFields.h"
 #include "render/ChoiceLayout.h"
 #include "render/PictureSizes.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <vector>
 
 // The state of one open test window.
@@ -128,7 +130,11 @@ public:
     void Picture2_MouseUp(int x, int y);
     void choiceKey(int choice);
 
-    void questionSecondPassed() { ++m_w.QuestionSeconds; }
+    // The time of an answer stops at what the service stores.
+    void questionSecondPassed()
+    {
+        m_w.QuestionSeconds = std::min(m_w.QuestionSeconds + 1, qint32(protocol::reviewField::maxAnswerSeconds));
+    }
     // Closing: the run record forgets the bank run's time limit, and any work
     // still pending sees that the window is closing.
     void Form_Unload();

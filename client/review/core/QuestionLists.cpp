@@ -54,7 +54,7 @@ QList<BankReviewRow> bankReviewRows(const QList<ReviewRecord> &records)
         row.correctLetter = answerLetter(record.correctAnswer);
         row.chosenLetter = answerLetter(record.chosenAnswer);
         row.chosenDiffers = record.chosenAnswer != record.correctAnswer;
-        row.time = Convert_Seconds_To_Time(record.seconds);
+        row.time = recordTimeText(record.seconds);
         row.date = record.answeredOn;
         row.difficulty = difficultyLabel(record.difficulty);
         rows << row;

@@ -17,14 +17,12 @@ std::optional<ReviewRecord> readRecord(const QString &text)
     const QStringList fields = replies::plainSplit(text, protocol::fieldSeparator);
     if (fields.size() < field::count)
         return std::nullopt;
-    const std::optional<qint16> seconds = replies::toInt16(fields.at(field::seconds));
-    if (!seconds || *seconds < 0)
-        return std::nullopt;
     ReviewRecord record;
     record.section = fields.at(field::section);
     record.answeredOn = fields.at(field::answeredOn);
     record.questionId = fields.at(field::questionId);
-    record.seconds = *seconds;
+    if (const std::optional<qint16> seconds = replies::toInt16(fields.at(field::seconds)); seconds && *seconds >= 0)
+        record.seconds = *seconds;
     record.correctAnswer = fields.at(field::correctAnswer);
     record.verdict = fields.at(field::verdict);
     record.chosenAnswer = fields.at(field::chosenAnswer);

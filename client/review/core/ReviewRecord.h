@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // One record of a review reply: a question of a finished test as the student
 // answered it. The reader below turns a whole "RESULT:" reply into records.
 namespace review {
@@ -11,7 +13,9 @@ struct ReviewRecord {
     QString section;       // "quantitative", "verbal" or "awa"
     QString answeredOn;    // shown as sent
     QString questionId;
-    int seconds = 0;       // whole seconds spent on the question
+    // Whole seconds spent on the question; unknown when the service's figure
+    // is not a count of 0 to 32767 (the record still counts everywhere else).
+    std::optional<int> seconds;
     QString correctAnswer; // "1" to "5"
     QString verdict;       // "C" when the score counts the question
     QString chosenAnswer;  // "1" to "5"
@@ -39,9 +43,11 @@ struct ReviewReply {
 };
 
 // Reads "RESULT:" then records joined by "####", fields joined by "~~~". A
-// record with fewer fields than the client reads, or whose seconds are not a
-// whole number of at least 0, is skipped and counted; so is the empty piece
-// a trailing "####" leaves. Nothing else is lost or reordered.
+// record with fewer fields than the client reads is skipped and counted; so
+// is the empty piece a trailing "####" leaves. A record whose seconds are
+// unreadable is kept with its time unknown: leaving it out would move every
+// later question of its section to another position, and so another score
+// weight. Nothing else is lost or reordered.
 ReviewReply readReviewReply(const QString &reply);
 
 // The shape every list reply of the review scripts shares: the outcome, and

@@ -31,6 +31,7 @@ struct TypeTally {
     int count;
     int correct;
     int seconds;
+    int timed;
 };
 
 TypeRow typeRow(const TypeTally &tally)
@@ -43,12 +44,11 @@ TypeRow typeRow(const TypeTally &tally)
     if (tally.count == 0) {
         row.correctPercent = percentText(0);
         row.wrongPercent = percentText(0);
-        row.averageTime = noTime;
     } else {
         row.correctPercent = percentText(percent(tally.correct, tally.count));
         row.wrongPercent = percentText(percent(wrong, tally.count));
-        row.averageTime = Convert_Seconds_To_Time(averageSeconds(tally.seconds, tally.count));
     }
+    row.averageTime = tally.timed == 0 ? noTime : Convert_Seconds_To_Time(averageSeconds(tally.seconds, tally.timed));
     return row;
 }
 
@@ -57,12 +57,12 @@ TypeRow typeRow(const TypeTally &tally)
 // questions out of the section's question count.
 TypeRow totalRow(const QList<TypeTally> &types, int sectionCount, int questionCount)
 {
-    int correct = 0, wrong = 0, count = 0, seconds = 0;
+    int correct = 0, wrong = 0, seconds = 0, timed = 0;
     for (const TypeTally &type : types) {
         correct += type.correct;
         wrong += type.count - type.correct;
-        count += type.count;
         seconds += type.seconds;
+        timed += type.timed;
     }
     TypeRow row;
     row.heading = QStringLiteral("TOTAL");
@@ -71,14 +71,17 @@ TypeRow totalRow(const QList<TypeTally> &types, int sectionCount, int questionCo
     row.correctPercent = percentText(correct == 0 ? 0 : percent(correct, sectionCount));
     row.wrongPercent = percentText(wrong <= 0 ? 0 : percent(wrong, sectionCount));
     row.notAnswered = QString::number(questionCount - sectionCount);
-    row.averageTime = count == 0 ? noTime : Convert_Seconds_To_Time(averageSeconds(seconds, count));
+    row.averageTime = timed == 0 ? noTime : Convert_Seconds_To_Time(averageSeconds(seconds, timed));
     return row;
 }
 
-void addTo(int &count, int &correct, int &seconds, const ReviewRecord &record)
+void addTo(int &count, int &correct, int &seconds, int &timed, const ReviewRecord &record)
 {
     ++count;
-    seconds += record.seconds;
+    if (record.seconds) {
+        seconds += *record.seconds;
+        ++timed;
+    }
     if (record.answeredCorrectly())
         ++correct;
 }
@@ -99,18 +102,18 @@ ReviewTallies tallyRecords(const QList<ReviewRecord> &records)
             ++t.QuantCount;
             t.QuantCorrect += correct ? 1 : 0;
             if (record.type == QLatin1String("ds"))
-                addTo(t.DsCount, t.DsCorrect, t.DsSeconds, record);
+                addTo(t.DsCount, t.DsCorrect, t.DsSeconds, t.DsTimed, record);
             else if (record.type == QLatin1String("ps"))
-                addTo(t.PsCount, t.PsCorrect, t.PsSeconds, record);
+                addTo(t.PsCount, t.PsCorrect, t.PsSeconds, t.PsTimed, record);
         } else if (record.section == verbalSection) {
             ++t.VerbalCount;
             t.VerbalCorrect += correct ? 1 : 0;
             if (record.type == QLatin1String("cr"))
-                addTo(t.CrCount, t.CrCorrect, t.CrSeconds, record);
+                addTo(t.CrCount, t.CrCorrect, t.CrSeconds, t.CrTimed, record);
             else if (record.type == QLatin1String("rc"))
-                addTo(t.RcCount, t.RcCorrect, t.RcSeconds, record);
+                addTo(t.RcCount, t.RcCorrect, t.RcSeconds, t.RcTimed, record);
             else if (record.type == QLatin1String("sc"))
-                addTo(t.ScCount, t.ScCorrect, t.ScSeconds, record);
+                addTo(t.ScCount, t.ScCorrect, t.ScSeconds, t.ScTimed, record);
         }
     }
     return t;
@@ -122,13 +125,13 @@ QList<TypeRow> typeReportRows(const ReviewTallies &t, const QString &typeList)
     int sectionCount = 0;
     int questionCount = 0;
     if (typeList == quantitativeTypes) {
-        types = {{"DS", t.DsCount, t.DsCorrect, t.DsSeconds}, {"PS", t.PsCount, t.PsCorrect, t.PsSeconds}};
+        types = {{"DS", t.DsCount, t.DsCorrect, t.DsSeconds, t.DsTimed}, {"PS", t.PsCount, t.PsCorrect, t.PsSeconds, t.PsTimed}};
         sectionCount = t.QuantCount;
         questionCount = sectionTables(Section::Quantitative).questionCount;
     } else if (typeList == verbalTypes) {
-        types = {{"CR", t.CrCount, t.CrCorrect, t.CrSeconds},
-                 {"RC", t.RcCount, t.RcCorrect, t.RcSeconds},
-                 {"SC", t.ScCount, t.ScCorrect, t.ScSeconds}};
+        types = {{"CR", t.CrCount, t.CrCorrect, t.CrSeconds, t.CrTimed},
+                 {"RC", t.RcCount, t.RcCorrect, t.RcSeconds, t.RcTimed},
+                 {"SC", t.ScCount, t.ScCorrect, t.ScSeconds, t.ScTimed}};
         sectionCount = t.VerbalCount;
         questionCount = sectionTables(Section::Verbal).questionCount;
     } else {
@@ -154,7 +157,7 @@ QuestionList questionList(const QList<ReviewRecord> &records, const QString &typ
         row.subject = record.subject.toUpper();
         row.correctLetter = answerLetter(record.correctAnswer);
         row.chosenLetter = answerLetter(record.chosenAnswer);
-        row.time = Convert_Seconds_To_Time(record.seconds);
+        row.time = recordTimeText(record.seconds);
         row.answerChange = answerChangeText(record.changeCode);
         row.wrong = !record.answeredCorrectly();
         list.rows.append(row);
@@ -172,6 +175,11 @@ QString Convert_Seconds_To_Time(int seconds)
         seconds = 0;
     const auto twoDigits = [](int part) { return QStringLiteral("%1").arg(part, 2, 10, QLatin1Char('0')); };
     return twoDigits(seconds / 60) + QStringLiteral(":") + twoDigits(seconds % 60);
+}
+
+QString recordTimeText(const std::optional<int> &seconds)
+{
+    return seconds ? Convert_Seconds_To_Time(*seconds) : QStringLiteral("--:--");
 }
 
 QString answerLetter(const QString &choice)

@@ -5,20 +5,23 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // What the statistics report shows besides the scores: the tallies per
 // section and type, the per-type table, the question list of a section and
 // its chart counts, and the small texts of the lists.
 namespace review {
 
 // Counts and second sums over one test's records; every field starts at 0.
+// *Timed counts the records whose time is known, which the averages divide by.
 struct ReviewTallies {
     int QuantCount = 0, QuantCorrect = 0;
-    int DsCount = 0, DsCorrect = 0, DsSeconds = 0;
-    int PsCount = 0, PsCorrect = 0, PsSeconds = 0;
+    int DsCount = 0, DsCorrect = 0, DsSeconds = 0, DsTimed = 0;
+    int PsCount = 0, PsCorrect = 0, PsSeconds = 0, PsTimed = 0;
     int VerbalCount = 0, VerbalCorrect = 0;
-    int CrCount = 0, CrCorrect = 0, CrSeconds = 0;
-    int RcCount = 0, RcCorrect = 0, RcSeconds = 0;
-    int ScCount = 0, ScCorrect = 0, ScSeconds = 0;
+    int CrCount = 0, CrCorrect = 0, CrSeconds = 0, CrTimed = 0;
+    int RcCount = 0, RcCorrect = 0, RcSeconds = 0, RcTimed = 0;
+    int ScCount = 0, ScCorrect = 0, ScSeconds = 0, ScTimed = 0;
 };
 
 // A record is correct here when its chosen answer is the correct one. A type
@@ -74,6 +77,8 @@ int percent(int part, int whole);
 // Whole seconds as minutes:seconds, each part at least two digits; a
 // negative count shows as 00:00.
 QString Convert_Seconds_To_Time(int seconds);
+// A record's time as the lists show it; an unknown time as "--:--".
+QString recordTimeText(const std::optional<int> &seconds);
 
 // "1" to "5" as "A" to "E"; anything else the empty text.
 QString answerLetter(const QString &choice);

@@ -1,6 +1,8 @@
 // The review reply reader: the outcomes of whole replies, every field in its
 // place, and malformed records skipped and counted without losing the rest.
 #include "review/core/ReviewRecord.h"
+#include "review/core/ScoreTables.h"
+#include "review/core/StatisticsReport.h"
 
 #include <QtTest>
 
@@ -27,6 +29,7 @@ private slots:
     void fieldsInPlace();
     void replies_data();
     void replies();
+    void unknownTimes();
 };
 
 void TestReviewRecords::fieldsInPlace()
@@ -38,7 +41,7 @@ void TestReviewRecords::fieldsInPlace()
     QCOMPARE(r.section, QStringLiteral("quantitative"));
     QCOMPARE(r.answeredOn, QStringLiteral("2026-03-01"));
     QCOMPARE(r.questionId, QStringLiteral("Q17"));
-    QCOMPARE(r.seconds, 75);
+    QCOMPARE(r.seconds.value_or(-1), 75);
     QCOMPARE(r.correctAnswer, QStringLiteral("2"));
     QCOMPARE(r.verdict, QStringLiteral("C"));
     QCOMPARE(r.chosenAnswer, QStringLiteral("4"));
@@ -72,9 +75,10 @@ void TestReviewRecords::replies_data()
                                      << ReviewReply::Outcome::Records << QStringList{} << 1;
     QTest::newRow("extra fields are fine") << "RESULT:" + record("A") + "~~~more" << ReviewReply::Outcome::Records
                                            << QStringList{"A"} << 0;
+    // Unreadable seconds lose the time, not the record (see unknownTimes).
     QTest::newRow("seconds not a number") << "RESULT:" + record("A", "7s") + sep + record("B", "")
                                               + sep + record("C", "-3") + sep + record("D", "0")
-                                          << ReviewReply::Outcome::Records << QStringList{"D"} << 3;
+                                          << ReviewReply::Outcome::Records << QStringList{"A", "B", "C", "D"} << 0;
     QTest::newRow("only the tag") << "RESULT:" << ReviewReply::Outcome::Records << QStringList{} << 0;
     QTest::newRow("empty") << "EMPTY" << ReviewReply::Outcome::Empty << QStringList{} << 0;
     QTest::newRow("no reply") << "" << ReviewReply::Outcome::NoReply << QStringList{} << 0;
@@ -96,6 +100,36 @@ void TestReviewRecords::replies()
         readIds << r.questionId;
     QCOMPARE(readIds, ids);
     QCOMPARE(read.skipped, skipped);
+}
+
+// A record whose seconds are out of range keeps its place in the section, so
+// every later question keeps its score weight; its time shows as unknown and
+// stays out of the average.
+void TestReviewRecords::unknownTimes()
+{
+    const QString sep = QStringLiteral("####");
+    const ReviewReply read = review::readReviewReply(
+        "RESULT:" + record("A", "-3") + sep + record("B", "40") + sep + record("C", "70000"));
+    QCOMPARE(read.records.size(), 3);
+    QVERIFY(!read.records.at(0).seconds);
+    QCOMPARE(read.records.at(1).seconds.value_or(-1), 40);
+    QVERIFY(!read.records.at(2).seconds);
+
+    // Weights 1, 2, 3; every record here counts: 6, where dropping the first
+    // would have scored the other two as positions 1 and 2 less half of 3.
+    QCOMPARE(review::rawScore(read.records, "quantitative", {1, 2, 3}, 3).value_or(-1), 6.0);
+
+    const QList<review::TypeRow> rows = review::typeReportRows(review::tallyRecords(read.records),
+                                                               review::quantitativeTypes);
+    // PS, then TOTAL: three answered, the average over the one known time.
+    QCOMPARE(rows.at(1).heading, QStringLiteral("PS"));
+    QCOMPARE(rows.at(1).wrong, QStringLiteral("3"));
+    QCOMPARE(rows.at(1).averageTime, QStringLiteral("00:40"));
+    QCOMPARE(rows.last().averageTime, QStringLiteral("00:40"));
+    const review::QuestionList list = review::questionList(read.records, review::quantitativeTypes);
+    QCOMPARE(list.rows.size(), 3);
+    QCOMPARE(list.rows.at(0).time, QStringLiteral("--:--"));
+    QCOMPARE(list.rows.at(1).time, QStringLiteral("00:40"));
 }
 
 QTEST_GUILESS_MAIN(TestReviewRecords)
