@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QIcon>
 
 namespace {
 
@@ -18,8 +19,11 @@ QMessageBox::StandardButton askForReal(const ShownMessage &message)
     QMessageBox box(message.icon, message.title, message.text, message.buttons,
                     QApplication::activeWindow());
     for (const auto &[button, text] : message.buttonTexts) {
-        if (QAbstractButton *shown = box.button(button))
+        if (QAbstractButton *shown = box.button(button)) {
+            // The stock icon belongs to the stock word ("Later" is no Cancel).
             shown->setText(text);
+            shown->setIcon(QIcon());
+        }
     }
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }

@@ -129,4 +129,10 @@ DoneTests readDoneTests(const QString &reply)
     return done;
 }
 
+QString finishedTestName(const QString &finishedTest)
+{
+    const qsizetype open = finishedTest.lastIndexOf(QStringLiteral(" ("));
+    return open < 0 || !finishedTest.endsWith(QLatin1Char(')')) ? finishedTest : finishedTest.left(open);
+}
+
 } // namespace catalogue

@@ -81,4 +81,8 @@ struct DoneTests {
 // Reads "RESULT:" followed by finished-test texts separated by "~~~".
 DoneTests readDoneTests(const QString &reply);
 
+// The test's name in a finished test's text, "Name (2026-12-01)": the text
+// before its last " (", or the whole text when it has none.
+QString finishedTestName(const QString &finishedTest);
+
 } // namespace catalogue

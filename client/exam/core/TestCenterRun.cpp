@@ -4,6 +4,8 @@
 #include "exam/core/RunResume.h"
 #include "exam/core/TestCatalogue.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString testCenterBuyPage = QStringLiteral("products.asp?pid=2");
@@ -20,9 +22,33 @@ TestCenterRun::TestCenterRun(TestCenterView &view, service::Fetch fetch, TestRun
 
 void TestCenterRun::Open_Test_List(int menuIndex)
 {
+    if (showTestList(menuIndex))
+        offerAfterListing(menuIndex);
+}
+
+void TestCenterRun::offerAfterListing(int menuIndex)
+{
+    const std::optional<catalogue::TestKind> kind = catalogue::testKind(menuIndex);
+    // The essay practice's runs are not resumed: their essays are sent from the journal.
+    if (kind && !kind->essay)
+        offerInterruptedRuns(kind->diagnosticFlag);
+}
+
+// After a run: the lists show it among the finished tests, the student reads
+// its end-of-test window, and only then is another stopped run offered.
+void TestCenterRun::afterRun()
+{
+    const int menuIndex = catalogue::kindAfterTest(m_run.DiagnosticFlag);
+    showTestList(menuIndex);
+    m_view.showEndOfTest();
+    offerAfterListing(menuIndex);
+}
+
+bool TestCenterRun::showTestList(int menuIndex)
+{
     const std::optional<catalogue::TestKind> kind = catalogue::testKind(menuIndex);
     if (!kind)
-        return;
+        return false;
 
     m_view.setHubEnabled(false);
     m_view.setLoaderShown(true);
@@ -59,9 +85,7 @@ void TestCenterRun::Open_Test_List(int menuIndex)
 
     m_view.setHubEnabled(true);
     m_view.setLoaderShown(false);
-    // The essay practice's runs are not resumed: their essays are sent from the journal.
-    if (!kind->essay)
-        offerInterruptedRuns(kind->diagnosticFlag);
+    return true;
 }
 
 bool TestCenterRun::offerInterruptedRuns(const QString &diagnosticFlag)
@@ -116,8 +140,7 @@ bool TestCenterRun::offer(const JournalRun &run)
     m_run.DatabankFlag = Databank::Test;
     setNextJournalStart({run.testName, run.id, point});
     Start_GetTest();
-    Open_Test_List(catalogue::kindAfterTest(m_run.DiagnosticFlag));
-    m_view.showEndOfTest();
+    afterRun();
     m_view.setHubEnabled(true);
     return true;
 }
@@ -151,8 +174,22 @@ void TestCenterRun::Load_Done_Tests(const QString &typeCode)
     }
     // "EMPTY" (no finished test) and a reply no reader here knows leave the list empty.
     m_doneTests = done.items;
-    for (const QString &item : done.items)
-        m_view.addToList(CenterList::List2, item);
+    for (const QString &item : done.items) {
+        if (!stoppedBeforeItsEnd(item))
+            m_view.addToList(CenterList::List2, item);
+    }
+}
+
+// The service counts a test as taken from its first stored answer; a run
+// the journal holds as stopped is not completed, and is offered to resume.
+bool TestCenterRun::stoppedBeforeItsEnd(const QString &finishedTest) const
+{
+    if (!m_journal || !m_journal->usable())
+        return false;
+    const QList<JournalRun> stopped = m_journal->openRuns(m_user.UserId, JournalRunKind::Test);
+    return std::any_of(stopped.begin(), stopped.end(), [&finishedTest](const JournalRun &run) {
+        return catalogue::finishedTestName(finishedTest) == run.testName;
+    });
 }
 
 void TestCenterRun::Start_Test_Click()
@@ -190,9 +227,7 @@ void TestCenterRun::begin(bool essay)
         } else {
             setNextJournalStart({*name, 0, std::nullopt});
             Start_GetTest();
-            // The lists show the run just taken before the student chooses what comes next.
-            Open_Test_List(catalogue::kindAfterTest(m_run.DiagnosticFlag));
-            m_view.showEndOfTest();
+            afterRun();
         }
         break;
     case catalogue::TestStructure::Outcome::NoList:

@@ -43,6 +43,11 @@ public:
 
 private:
     void begin(bool essay);
+    // Open_Test_List without the offer of stopped runs; false for no kind.
+    bool showTestList(int menuIndex);
+    void offerAfterListing(int menuIndex);
+    void afterRun();
+    bool stoppedBeforeItsEnd(const QString &finishedTest) const;
     // Sends the journal's unsent answers and offers interrupted runs; true
     // when a resumed run has already taken the student through the test.
     bool offerInterruptedRuns(const QString &diagnosticFlag);

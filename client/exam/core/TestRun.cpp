@@ -131,14 +131,19 @@ void TestRun::Start_Up()
     if (m_run.RunEndRequest == RunEnd::Test)
         return;
     if (!reviewing()) {
-        startJournal();
+        // A resumed run was begun before: its student has read the page on
+        // starting and answered, so the page is not shown again and Quit
+        // Test is there from the first question shown.
+        const bool resumed = startJournal();
         m_run.BreakPending = false;
         m_run.AlerterContent = QLatin1String(alerter::introPage);
         m_view.setClockRunning(false);
         m_view.showControl(TestControl::Clock, false);
         m_view.showControl(TestControl::Caption, false);
-        if (!bankRun())
+        if (!bankRun() && !resumed)
             m_view.showPageAlert();
+        if (resumed)
+            m_view.showControl(TestControl::QuitTest, true);
         m_view.setClockRunning(true);
         m_view.showControl(TestControl::Clock, true);
         m_view.showControl(TestControl::Caption, true);
@@ -156,11 +161,11 @@ void TestRun::attachJournal(AnswerJournal &journal, const JournalStart &start)
 }
 
 // A run gets its journal record when it starts; a resumed one takes up its
-// record and is placed at its first unanswered entry.
-void TestRun::startJournal()
+// record and is placed at its first unanswered entry (true).
+bool TestRun::startJournal()
 {
     if (!m_journal)
-        return;
+        return false;
     const std::optional<ResumePoint> &resume = m_journalStart.resume;
     if (m_journalStart.resumeRunId != 0 && resume) {
         // Placed even when the journal has failed since the offer: the
@@ -172,10 +177,10 @@ void TestRun::startJournal()
         m_w.EssayCounter = resume->essayCounter;
         if (m_journal->usable())
             m_runId = m_journalStart.resumeRunId;
-        return;
+        return true;
     }
     if (!m_journal->usable())
-        return;
+        return false;
     JournalRun record;
     record.userId = userIdentity().UserId;
     record.kind = bankRun() ? JournalRunKind::QuestionBank : JournalRunKind::Test;
@@ -185,6 +190,7 @@ void TestRun::startJournal()
     record.diagnosticFlag = m_run.DiagnosticFlag;
     record.checkpoint = {m_w.NextPosition, m_clock.secondsLeft()};
     m_runId = m_journal->startRun(record);
+    return false;
 }
 
 // After the display step has loaded the entry's usual clock, a resumed run

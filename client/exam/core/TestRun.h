@@ -164,7 +164,7 @@ private:
     void leaveRun(const QString &why);
     void loadClock(int seconds);
     void showEssay();
-    void startJournal();
+    bool startJournal();
     void resumeClockAndDraft();
     void endJournalRun();
     bool inEssay() const { return m_run.CurrentSection == protocol::Section::Essay; }

@@ -485,6 +485,9 @@ void TestTaking::resumedEssayGetsItsDraftAndClock()
     // The second essay's intro page, but no break: the run is still in its section.
     QVERIFY(m_view->events.contains(QStringLiteral("alert:html:awa2")));
     QVERIFY(m_view->eventsStartingWith(QStringLiteral("alert:You have finished")).isEmpty());
+    // The page read on starting is not shown again, and the run can be quit.
+    QVERIFY(!m_view->events.contains(QStringLiteral("alert:html:test_intro_page")));
+    QVERIFY(m_view->shown[TestControl::QuitTest]);
 }
 
 QTEST_MAIN(TestTaking)
