@@ -5,14 +5,19 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace accessibility {
 
@@ -101,13 +106,52 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        // Return and Enter press a focused push button as Space does. Qt
+        // does so only for the buttons of a dialog; a button of a plain
+        // window (the sign-in's Go) would ignore them.
+        if (event->type() == QEvent::KeyPress) {
+            auto *button = qobject_cast<QPushButton *>(watched);
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (button && !button->autoDefault() && button->hasFocus() && button->isEnabled()
+                && (key == Qt::Key_Return || key == Qt::Key_Enter)
+                && static_cast<QKeyEvent *>(event)->modifiers() == Qt::NoModifier) {
+                button->click();
+                return true;
+            }
+        }
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             auto *widget = static_cast<QWidget *>(watched);
             if (widget->isWindow())
                 prepareWindow(widget);
         }
+        // A widget first shown in a window already shown (the inner widget a
+        // web view makes as it shows, and hands its focus to) starts at the
+        // end of the window's tab chain: the window is ordered again.
+        if (event->type() == QEvent::Polish && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (!widget->isWindow() && widget->window()->isVisible())
+                prepareAgain(widget->window());
+        }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    // Once per window and turn of the event loop, however many widgets join.
+    void prepareAgain(QWidget *window)
+    {
+        if (m_pending.contains(window))
+            return;
+        m_pending << window;
+        QTimer::singleShot(0, this, [this] {
+            const QList<QPointer<QWidget>> pending = std::exchange(m_pending, {});
+            for (const QPointer<QWidget> &window : pending) {
+                if (window && window->isVisible())
+                    prepareWindow(window);
+            }
+        });
+    }
+
+    QList<QPointer<QWidget>> m_pending;
 };
 
 } // namespace
@@ -161,21 +205,33 @@ void orderTabs(QWidget *window)
         stops.append({control, placeIn(window, control)});
     std::stable_sort(stops.begin(), stops.end(),
                      [](const Stop &a, const Stop &b) { return a.place.top() < b.place.top(); });
-    // Rows: a stop joins the row while it begins above the bottom of the
-    // row's first stop; each row then reads left to right.
+    // Rows: a stop joins the row while its middle lies above the bottom of
+    // the row's first stop; each row then reads left to right. A tall stop
+    // beside several rows (a Go button beside the name and the password)
+    // reads after the rows it stands beside, not in the first of them.
     auto rowStart = stops.begin();
     while (rowStart != stops.end()) {
         const int rowBottom = rowStart->place.top() + rowStart->place.height();
-        auto rowEnd = std::find_if(rowStart, stops.end(),
-                                   [rowBottom](const Stop &stop) { return stop.place.top() >= rowBottom; });
+        auto rowEnd = std::find_if(rowStart, stops.end(), [rowBottom](const Stop &stop) {
+            return stop.place.top() + stop.place.height() / 2 >= rowBottom;
+        });
         if (rowEnd == rowStart)
             ++rowEnd; // a stop without height is a row of its own
         std::stable_sort(rowStart, rowEnd,
                          [](const Stop &a, const Stop &b) { return a.place.left() < b.place.left(); });
         rowStart = rowEnd;
     }
+    // The chain links the widgets that really hold the focus: a stop that
+    // hands it to an inner widget (a web view's) would otherwise be placed
+    // while Tab still finds the inner widget wherever it was made.
+    const auto holder = [](QWidget *control) {
+        while (control->focusProxy())
+            control = control->focusProxy();
+        return control;
+    };
     for (qsizetype i = 1; i < stops.size(); ++i)
-        QWidget::setTabOrder(stops[i - 1].control, stops[i].control);
+        QWidget::setTabOrder(holder(stops[i - 1].control), holder(stops[i].control));
+
 }
 
 void prepareWindow(QWidget *window)

@@ -32,7 +32,8 @@ void orderTabs(QWidget *window);
 // Both of the above, for a window about to be seen.
 void prepareWindow(QWidget *window);
 
-// Prepares each window of the program as it is shown.
+// Prepares each window of the program as it is shown, and lets Return and
+// Enter press a focused push button as Space does.
 void prepareEveryWindow();
 
 // The tab stops a screen reader would still meet without a name.

@@ -112,7 +112,11 @@ void QuestionBankOpenScreen::createControls()
     Option[3]->setChecked(true);
 
     List2 = controls::make<QListWidget>(this, List2Place);
-    connect(List2, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) { m_run->List2_Click(item->text()); });
+    // The current item, however it became current: a click or the arrow keys.
+    connect(List2, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
+        if (item)
+            m_run->List2_Click(item->text());
+    });
 
     controls::label(this, Label3Place, QStringLiteral("No. of questions"));
     Text1 = controls::make<QLineEdit>(this, Text1Place);

@@ -37,6 +37,8 @@ MC_Goto_Card::MC_Goto_Card(QWidget *parent, MemoryCardRun &run)
 
     QWidget *ok = createKeyedImageButton(this, OkPlace, QStringLiteral("ok"), "OK");
     connectClick(ok, this, [this] { okClicked(); });
+    // Enter in the number box is OK, as in any dialog with a default button.
+    connect(Text1, &QLineEdit::returnPressed, this, [this] { okClicked(); });
     QWidget *cancel = createKeyedImageButton(this, CancelPlace, QStringLiteral("cancel"), "Cancel");
     connectClick(cancel, this, [this] { reject(); });
 }

@@ -72,7 +72,7 @@ void Show_Many_Review::createControls()
     connectClick(VelImgBoutton2, this, [this] { reject(); });
 
     ListView1 = questionListView::make(this, ListView1Place, columns);
-    ListView1->setAccessibleName(QStringLiteral("Finished tests"));
+    ListView1->setAccessibleName(QStringLiteral("Your questions"));
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1_DblClick(); });
 }
 

@@ -65,6 +65,9 @@ const char *const windowStyle = R"(
     QPushButton#Command2:pressed { background: @brandPressed; }
 )";
 
+const QString userNameCaption = QStringLiteral("Username");
+const QString passwordCaption = QStringLiteral("Password");
+
 // What the window shows of the service's address: its host and port.
 QString serviceWebAddress()
 {
@@ -112,10 +115,14 @@ void Progress_Load::createControls()
     Label5 = controls::label(this, Label5Place, {});
     Label2 = controls::label(this, Label2Place, QStringLiteral("Already registered?"));
     Label9 = controls::label(this, Label9Place, QStringLiteral("Enter your Username and password"));
-    Label3 = controls::label(this, Label3Place, QStringLiteral("Username"));
-    Label4 = controls::label(this, Label4Place, QStringLiteral("Password"));
+    Label3 = controls::label(this, Label3Place, userNameCaption);
+    Label4 = controls::label(this, Label4Place, passwordCaption);
+    // Named by their captions: the update lines above them are what a
+    // reader would otherwise take for their names.
     Text1 = controls::make<QLineEdit>(this, Text1Place);
+    Text1->setAccessibleName(userNameCaption);
     Text2 = controls::make<QLineEdit>(this, Text2Place);
+    Text2->setAccessibleName(passwordCaption);
     Text2->setEchoMode(QLineEdit::Password);
     Command2 = controls::make<QPushButton>(this, Command2Place);
     Command2->setText(QStringLiteral("Go"));

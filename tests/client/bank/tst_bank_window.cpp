@@ -30,6 +30,7 @@ private slots:
     void cleanup();
     void loadsAndDrawsTheDial();
     void controlsDriveTheRun();
+    void arrowKeysChooseTheSubject();
     void endAndEscapeClose_data();
     void endAndEscapeClose();
 
@@ -145,6 +146,26 @@ void BankWindowTest::controlsDriveTheRun()
     click(m_window->findChild<QWidget *>("Image1"));
     QCOMPARE(m_ui->opened, QStringList({m_service->baseUrl() + "products.asp?pid=1",
                                         m_service->baseUrl() + "products.asp?pid=5"}));
+}
+
+// The subject Begin runs is the one the arrow keys left current, not the
+// one last clicked.
+void BankWindowTest::arrowKeysChooseTheSubject()
+{
+    m_service->script("get_question_types_total.asp", "RESULT:Algebra - 4~~~Data - 3");
+    m_service->script("get_question_types_done.asp", "EMPTY");
+    m_service->script("get_question_type.asp", "RESULT:Data");
+    m_window->load();
+    auto *list = m_window->findChild<QListWidget *>("List2");
+    QCOMPARE(list->count(), 2);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(list->currentRow(), 1);
+    QCOMPARE(m_window->findChild<QLineEdit *>("Text1")->text(), QStringLiteral("3"));
+
+    m_service->clearRequests();
+    click(m_window->findChild<QWidget *>("ShowStatBtn"));
+    QCOMPARE(m_service->requests().value(0), QStringLiteral("get_question_type.asp?type_=Data"));
 }
 
 void BankWindowTest::endAndEscapeClose_data()

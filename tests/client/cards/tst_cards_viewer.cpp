@@ -226,7 +226,8 @@ void CardsViewer::goToCardAndCardShowDialogs()
         auto *number = dialog->findChild<QLineEdit *>(QStringLiteral("Text1"));
         QCOMPARE(number->text(), QStringLiteral("0"));
         number->setText(QStringLiteral("9"));
-        click(dialog->findChild<QWidget *>(QStringLiteral("VelImgBoutton1")));
+        // Enter in the box does what OK does.
+        QTest::keyClick(number, Qt::Key_Return);
         const auto *message = dialog->findChild<QLabel *>(QStringLiteral("Label2"));
         refusal = message->isVisible() ? message->text() : QString();
         QTest::keyClick(dialog, Qt::Key_Escape);

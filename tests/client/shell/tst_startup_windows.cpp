@@ -8,6 +8,7 @@
 #include "support/FakeService.h"
 #include "support/ScriptedUi.h"
 #include "support/StudentInput.h"
+#include "ui/Accessibility.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -44,6 +45,8 @@ private slots:
     void emptyProbeEndsProgram();
     void emptyPictureListEndsProgram();
     void signInOpensStartScreen();
+    void signInFromTheKeyboardAlone_data();
+    void signInFromTheKeyboardAlone();
     void wrongPasswordKeepsWindowUsable();
     void linksOpenServicePages();
     void registration();
@@ -51,12 +54,20 @@ private slots:
     void escapeDoesNotEndTheProgram();
     void counterShowsEachPictureBeforeItsFetch();
 
+    void initTestCase();
+
 private:
     std::unique_ptr<Progress_Load> startedWindow(int *hubOpened = nullptr);
 
     std::unique_ptr<FakeService> m_service;
     std::unique_ptr<QTemporaryDir> m_programFolder;
 };
+
+void StartupWindowsTest::initTestCase()
+{
+    // As the program does at its start: names and tab order for every window.
+    accessibility::prepareEveryWindow();
+}
 
 void StartupWindowsTest::init()
 {
@@ -161,6 +172,41 @@ void StartupWindowsTest::signInOpensStartScreen()
     QCOMPARE(userIdentity().FreeTag, QString());
     QCOMPARE(m_service->requestsFor("start_app.asp"), QStringList{"start_app.asp?Uname=ann@box&pass=s3cret"});
     QVERIFY(!window->isEnabled());
+}
+
+void StartupWindowsTest::signInFromTheKeyboardAlone_data()
+{
+    QTest::addColumn<QList<int>>("keysAfterPassword");
+    QTest::newRow("Return in the password") << QList<int>{Qt::Key_Return};
+    QTest::newRow("Tab to Go, Return") << QList<int>{Qt::Key_Tab, Qt::Key_Return};
+    QTest::newRow("Tab to Go, Enter") << QList<int>{Qt::Key_Tab, Qt::Key_Enter};
+    QTest::newRow("Tab to Go, Space") << QList<int>{Qt::Key_Tab, Qt::Key_Space};
+}
+
+// Name, Tab, password, then Return or Go: every key goes to whatever holds
+// the focus, as it does for a student.
+void StartupWindowsTest::signInFromTheKeyboardAlone()
+{
+    QFETCH(QList<int>, keysAfterPassword);
+    ScriptedUi ui;
+    int hubOpened = 0;
+    auto window = startedWindow(&hubOpened);
+    QTRY_VERIFY(control<QWidget>(window.get(), "Command2")->isVisible());
+    QTRY_VERIFY(control<QWidget>(window.get(), "Text1")->hasFocus());
+    m_service->script("start_app.asp", QByteArray("USEROK;21;0"));
+
+    QTest::keyClicks(QApplication::focusWidget(), "ann");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), control<QWidget>(window.get(), "Text2"));
+    QTest::keyClicks(QApplication::focusWidget(), "s3cret");
+    for (const int key : keysAfterPassword)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+
+    QCOMPARE(m_service->requestsFor("start_app.asp"), QStringList{"start_app.asp?Uname=ann&pass=s3cret"});
+    QCOMPARE(hubOpened, 1);
+    // The boxes are named for what they hold, not for the update lines above them.
+    QCOMPARE(accessibility::spokenName(control<QWidget>(window.get(), "Text1")), QStringLiteral("Username"));
+    QCOMPARE(accessibility::spokenName(control<QWidget>(window.get(), "Text2")), QStringLiteral("Password"));
 }
 
 void StartupWindowsTest::wrongPasswordKeepsWindowUsable()
