@@ -101,8 +101,8 @@ ReviewReply fetchReviewInfo(const service::Fetch &fetch, const QString &testNumb
     return readReviewReply(fetch(reviewInfoPath(testNumber, userId)));
 }
 
-QString fetchExplanation(const service::Fetch &fetch, const TestRunState &run,
-                         const std::function<void(const QString &text)> &tell)
+std::optional<QString> fetchExplanation(const service::Fetch &fetch, const TestRunState &run,
+                                       const std::function<bool(const QString &text)> &askRetry)
 {
     const QString &source = run.ExplanationSource;
     const QString path = source.isEmpty() ? explanationPath(run.LastQuestionId, databankText(run.DatabankFlag))
@@ -124,14 +124,13 @@ QString fetchExplanation(const service::Fetch &fetch, const TestRunState &run,
         }
         return retry::Read::Unreadable;
     };
-    const auto tellAndAskAgain = [&](retry::Trouble trouble) {
+    const auto tellAndAsk = [&](retry::Trouble trouble) {
         if (trouble == retry::Trouble::Unreadable)
-            tell(texts::unrecognisedReply);
-        else
-            tell(signedOut ? QStringLiteral("Wrong Username of Password") : texts::cannotConnect);
-        return true;
+            return askRetry(texts::unrecognisedReply);
+        return askRetry(signedOut ? QStringLiteral("Wrong Username of Password") : texts::cannotConnect);
     };
-    retry::untilRead(attempt, tellAndAskAgain);
+    if (!retry::untilRead(attempt, tellAndAsk))
+        return std::nullopt;
     return text;
 }
 

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 struct TestRunState;
 
@@ -77,11 +78,12 @@ TestNumberReply fetchTestNumber(const service::Fetch &fetch, const QString &fini
 ReviewReply fetchReviewInfo(const service::Fetch &fetch, const QString &testNumber, const QString &userId);
 
 // Asks for the explanation of the run's last question (of the game named by
-// the run's ExplanationSource, when there is one) until the service answers with its text, under
-// the retry rule of core/Retry.h: a signed-out reply and a request without a
-// reply are told at once, unreadable replies once the rule's bound is
-// reached; after every telling the request is made again.
-QString fetchExplanation(const service::Fetch &fetch, const TestRunState &run,
-                         const std::function<void(const QString &text)> &tell);
+// the run's ExplanationSource, when there is one) until the service answers
+// with its text, under the retry rule of core/Retry.h: a signed-out reply and
+// a request without a reply are told at once, unreadable replies once the
+// rule's bound is reached. After each telling askRetry says whether to ask
+// again; nothing when the student stops asking.
+std::optional<QString> fetchExplanation(const service::Fetch &fetch, const TestRunState &run,
+                                       const std::function<bool(const QString &text)> &askRetry);
 
 } // namespace review

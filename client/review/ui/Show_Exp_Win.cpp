@@ -36,17 +36,20 @@ Show_Exp_Win::Show_Exp_Win(QWidget *parent)
     createControls();
 
     setEnabled(false);
-    const QString replyText = fetchExplanation();
+    const std::optional<QString> replyText = fetchExplanation();
+    m_abandoned = !replyText;
     // The test window's question already carries its explanation; the reply
     // only has to arrive.
-    showExplanation(testRunState().ExplanationSource.isEmpty() ? currentQuestion().Explanation : replyText);
+    if (replyText)
+        showExplanation(testRunState().ExplanationSource.isEmpty() ? currentQuestion().Explanation : *replyText);
     setEnabled(true);
 }
 
 void Show_Exp_Win::openOver(QWidget *over)
 {
     Show_Exp_Win window(over);
-    window.exec();
+    if (!window.abandoned())
+        window.exec();
 }
 
 Show_Exp_Win::~Show_Exp_Win() = default;
@@ -68,10 +71,11 @@ void Show_Exp_Win::createControls()
     twips::place(HelpPic, HelpPicPlace);
 }
 
-QString Show_Exp_Win::fetchExplanation()
+std::optional<QString> Show_Exp_Win::fetchExplanation()
 {
-    return review::fetchExplanation(service::fetchThrough(*m_request), testRunState(),
-                                    [](const QString &text) { showMessage(text, QMessageBox::Critical); });
+    return review::fetchExplanation(service::fetchThrough(*m_request), testRunState(), [](const QString &text) {
+        return showMessage(text, QMessageBox::Critical, QMessageBox::Retry | QMessageBox::Abort) != QMessageBox::Abort;
+    });
 }
 
 void Show_Exp_Win::showExplanation(const QString &text)

@@ -163,13 +163,16 @@ void TestReviewLaunch::explanationRequest()
     QStringList requests;
     QStringList messages;
     const qsizetype asked = replies.size();
-    const QString explanation = review::fetchExplanation(
+    const std::optional<QString> explanation = review::fetchExplanation(
         [&](const QString &address) {
             requests << address;
             return replies.isEmpty() ? QStringLiteral("RESULT:") : replies.takeFirst();
         },
-        run, [&](const QString &message) { messages << message; });
-    QCOMPARE(explanation, text);
+        run, [&](const QString &message) {
+            messages << message;
+            return true;
+        });
+    QCOMPARE(explanation.value_or(QStringLiteral("(nothing)")), text);
     QCOMPARE(messages, told);
     QCOMPARE(requests, QStringList(asked, QStringLiteral("get_review_help.asp?question=305&databank=1")));
 }

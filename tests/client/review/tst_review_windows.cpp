@@ -67,6 +67,7 @@ private slots:
     void explanationShown_data();
     void explanationShown();
     void explanationKeepsAskingUntilText();
+    void explanationStopsWhenTheStudentAborts();
     void explanationDragsAndCloses();
 
     void beginReviewOpensTheWindow_data();
@@ -208,6 +209,25 @@ void ReviewWindowsTest::explanationKeepsAskingUntilText()
         QCOMPARE(message.icon, QMessageBox::Critical);
     const auto *canvas = window.findChild<render::DrawingSurface *>(QStringLiteral("HelpPic"));
     QCOMPARE(render::describe(canvas->drawing()), QStringList{R"(text 300 400 12 plain "done")"});
+}
+
+// With the service down the student is asked Retry or Abort; Abort leaves
+// at once, without the window, rather than asking again for ever.
+void ReviewWindowsTest::explanationStopsWhenTheStudentAborts()
+{
+    m_service->script("get_review_help.asp", {FakeService::answer("", 500)});
+    testRunState().ExplanationSource.clear();
+    testRunState().LastQuestionId = QStringLiteral("305");
+    m_ui->answers = {QMessageBox::Retry, QMessageBox::Abort};
+    Show_Exp_Win window;
+    QVERIFY(window.abandoned());
+    QCOMPARE(m_service->requestsFor("get_review_help.asp").size(), 2);
+    QCOMPARE(m_ui->texts(), (QStringList{cannotConnect, cannotConnect}));
+    QCOMPARE(m_ui->messages.first().buttons, QMessageBox::Retry | QMessageBox::Abort);
+    // The window is not shown: openOver returns without waiting on it.
+    m_ui->answers = {QMessageBox::Abort};
+    Show_Exp_Win::openOver(nullptr);
+    QCOMPARE(m_service->requestsFor("get_review_help.asp").size(), 3);
 }
 
 void ReviewWindowsTest::explanationDragsAndCloses()
