@@ -99,6 +99,19 @@ QNetworkCookieJar *ServiceRequest::cookieJar()
     return sharedNetwork().cookieJar();
 }
 
+namespace {
+
+// A 4xx status with a body: the service heard the request and answered it
+// with a refusal ("BAD", "DENIED"), which its reader can tell the student.
+// A 5xx status or a transport error is a failure to answer.
+bool isRefusal(QNetworkReply &reply)
+{
+    const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    return status.isValid() && status.toInt() >= 400 && status.toInt() < 500;
+}
+
+} // namespace
+
 QByteArray ServiceRequest::fetch(const QString &address)
 {
     m_lastFailed = true;
@@ -122,7 +135,7 @@ QByteArray ServiceRequest::fetch(const QString &address)
         reply->abort();
         return {};
     }
-    if (reply->error() != QNetworkReply::NoError)
+    if (reply->error() != QNetworkReply::NoError && !isRefusal(*reply))
         return {};
     m_lastFailed = false;
     return reply->readAll();

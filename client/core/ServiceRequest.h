@@ -12,9 +12,10 @@ class QNetworkCookieJar;
 // The request object a window owns to talk to the service. OpenURL blocks the
 // caller until the whole reply is in: the windows keep painting, but no user
 // input is handled, no program-timer tick is acted on and no window can be
-// closed meanwhile. Any failure (refused connection, time-out, HTTP error
-// status) gives the empty reply; lastFailed() tells such a failure from an
-// empty body for the callers that must.
+// closed meanwhile. Any failure (refused connection, time-out, a 5xx status)
+// gives the empty reply; lastFailed() tells such a failure from an empty body
+// for the callers that must. A refusal (a 4xx status) gives its body, as any
+// reply: the service's refusal words are its answer, not a lost connection.
 class ServiceRequest final : public QObject
 {
     Q_OBJECT

@@ -128,9 +128,11 @@ std::optional<TestAsked> readTestAsked(const ScriptRequest &request, httplib::Re
         replyError(response, user.error(), ReplyKind::Script);
         return std::nullopt;
     }
+    // A test number that names no test, missing, empty or not a number, is
+    // a test with nothing to review: the reader's "EMPTY", not a refusal.
     const std::optional<int> test = wholeNumber(request.value(QStringLiteral("testnum")));
     if (!test) {
-        replyError(response, ServiceError::BadRequest, ReplyKind::Script);
+        replyScript(response, protocol::emptyWord);
         return std::nullopt;
     }
     return TestAsked{user.value(), *test};

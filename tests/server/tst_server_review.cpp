@@ -28,6 +28,8 @@ private slots:
     void anotherStudentsAnswersStayHidden();
     void malformedRequests_data();
     void malformedRequests();
+    void testNumberNamingNoTest_data();
+    void testNumberNamingNoTest();
     void explanations_data();
     void explanations();
 
@@ -221,17 +223,9 @@ void ServerReviewTest::anotherStudentsAnswersStayHidden()
 void ServerReviewTest::malformedRequests_data()
 {
     QTest::addColumn<QByteArray>("target"); // %U% is demo
-    QTest::newRow("records without a test number") << QByteArray("/get_review_info.asp?userid=%U%");
-    QTest::newRow("records of a test number that is no number")
-        << QByteArray("/get_review_info.asp?testnum=five&userid=%U%");
-    QTest::newRow("records of a negative test number") << QByteArray("/get_review_info.asp?testnum=-5&userid=%U%");
     QTest::newRow("records with an unknown databank flag")
         << QByteArray("/get_review_info.asp?testnum=0&userid=%U%&databank=2");
     QTest::newRow("records without a user") << QByteArray("/get_review_info.asp?testnum=5");
-    QTest::newRow("jump list without a test number")
-        << QByteArray("/get_review_info_questions_jump.asp?userid=%U%");
-    QTest::newRow("bank jump list without a test number")
-        << QByteArray("/get_review_info_databank_jump.asp?userid=%U%");
     QTest::newRow("number without a finished test") << QByteArray("/get_done_test_num.asp?test=Full%20One");
     QTest::newRow("name of a test that is no number") << QByteArray("/get_test_name.asp?test=Full%20One");
     QTest::newRow("explanation without a question") << QByteArray("/get_review_help.asp?databank=");
@@ -249,6 +243,32 @@ void ServerReviewTest::malformedRequests()
         get(client, target.replace("%U%", QByteArray::number(m_demo.userId)), m_demo.cookie);
     QCOMPARE(reply.body, QByteArray("BAD"));
     QCOMPARE(reply.status, 400);
+}
+
+// A test number that names no test is answered as a test with nothing to
+// review, which the client tells as such, not as a refusal.
+void ServerReviewTest::testNumberNamingNoTest_data()
+{
+    QTest::addColumn<QByteArray>("target"); // %U% is demo
+    QTest::newRow("records without a test number") << QByteArray("/get_review_info.asp?userid=%U%");
+    QTest::newRow("records of an empty test number") << QByteArray("/get_review_info.asp?testnum=&userid=%U%");
+    QTest::newRow("records of a test number that is no number")
+        << QByteArray("/get_review_info.asp?testnum=five&userid=%U%");
+    QTest::newRow("records of a negative test number") << QByteArray("/get_review_info.asp?testnum=-5&userid=%U%");
+    QTest::newRow("jump list without a test number")
+        << QByteArray("/get_review_info_questions_jump.asp?userid=%U%");
+    QTest::newRow("bank jump list without a test number")
+        << QByteArray("/get_review_info_databank_jump.asp?userid=%U%");
+}
+
+void ServerReviewTest::testNumberNamingNoTest()
+{
+    QFETCH(QByteArray, target);
+    takeFullOne();
+    auto client = m_service->client();
+    const Reply reply = get(client, target.replace("%U%", QByteArray::number(m_demo.userId)), m_demo.cookie);
+    QCOMPARE(reply.body, QByteArray("EMPTY"));
+    QCOMPARE(reply.status, 200);
 }
 
 void ServerReviewTest::explanations_data()

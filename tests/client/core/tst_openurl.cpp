@@ -15,6 +15,7 @@ private slots:
     void returnsWholeBodyAsText();
     void failuresGiveEmptyReply_data();
     void failuresGiveEmptyReply();
+    void refusalGivesItsWord();
     void refusedConnectionIsAFailure();
     void bytesArriveExactly();
     void relativeAddressUsesBaseUrl();
@@ -46,7 +47,6 @@ void OpenUrlTest::failuresGiveEmptyReply_data()
 {
     QTest::addColumn<FakeService::Reply>("reply");
     QTest::newRow("server error") << FakeService::answer("oops", 500);
-    QTest::newRow("not found") << FakeService::answer("missing", 404);
     QTest::newRow("connection closed") << FakeService::closeConnection();
     QTest::newRow("no answer in time") << FakeService::stall();
 }
@@ -64,6 +64,18 @@ void OpenUrlTest::failuresGiveEmptyReply()
     m_service->script("x.asp", QByteArray());
     QCOMPARE(request.OpenURL(service::requestAddress("x.asp")), QString());
     QVERIFY(!request.lastFailed());
+}
+
+// A refusal is the service's answer: its word reaches the reader, which
+// tells the student what it means rather than "Cannot Connect".
+void OpenUrlTest::refusalGivesItsWord()
+{
+    for (const int status : {400, 403, 404}) {
+        m_service->script("x.asp", {FakeService::answer("DENIED", status)});
+        ServiceRequest request;
+        QCOMPARE(request.OpenURL(service::requestAddress("x.asp")), QStringLiteral("DENIED"));
+        QVERIFY(!request.lastFailed());
+    }
 }
 
 void OpenUrlTest::refusedConnectionIsAFailure()
