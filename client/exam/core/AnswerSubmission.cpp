@@ -2,6 +2,7 @@
 
 #include "core/EscapeText.h"
 #include "core/ServiceAddress.h"
+#include "core/Texts.h"
 #include "protocol/ReplyWords.h"
 
 QStringList answerPieces(const QString &answer)
@@ -111,6 +112,11 @@ namespace submissionTexts {
 QString notStored()
 {
     return QStringLiteral("Error Updating Server.\n Error No 483!\nPress OK to Retry");
+}
+
+QString notStoredTry(bool noReply)
+{
+    return noReply ? texts::cannotConnect : notStored();
 }
 
 QString askKeepTrying()

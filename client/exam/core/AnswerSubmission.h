@@ -79,6 +79,10 @@ SubmissionOutcome submitAnswer(const AnswerSubmission &submission, SubmissionFor
 // The texts of the refusal messages.
 namespace submissionTexts {
 QString notStored();      // "Error Updating Server." ... "Press OK to Retry"
+// What one try that was not stored tells the student: a request without a
+// reply could not reach the service ("Cannot Connect"); any other reply is
+// the service's refusal (notStored). One text per try, never both.
+QString notStoredTry(bool noReply);
 QString askKeepTrying();  // the question asked after repeated refusals
 // The same question for an answer the journal keeps.
 QString askKeepTryingJournaled();

@@ -34,9 +34,7 @@ public:
 
     void reportNotStored(bool noReply) override
     {
-        m_view.showNotice(submissionTexts::notStored(), NoticeIcon::None);
-        if (noReply)
-            m_view.showNotice(texts::cannotConnect, NoticeIcon::Error);
+        m_view.showNotice(submissionTexts::notStoredTry(noReply), noReply ? NoticeIcon::Error : NoticeIcon::None);
     }
 
     bool keepTrying() override { return m_view.askRetry(practiceTexts::keepTryingEssay(), NoticeIcon::Warning); }

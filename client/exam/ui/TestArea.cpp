@@ -622,9 +622,8 @@ void TestArea::reportRunProblem(const QString &text)
 
 void TestArea::reportAnswerNotStored(bool noReply)
 {
-    showMessage(submissionTexts::notStored(), QMessageBox::NoIcon, QMessageBox::Ok);
-    if (noReply)
-        showMessage(texts::cannotConnect, QMessageBox::Critical);
+    showMessage(submissionTexts::notStoredTry(noReply), noReply ? QMessageBox::Critical : QMessageBox::NoIcon,
+                QMessageBox::Ok);
 }
 
 bool TestArea::keepTryingToStoreAnswer(bool journaled)

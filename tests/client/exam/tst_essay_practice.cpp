@@ -416,9 +416,11 @@ void EssayPractice::refusedEssayStaysInTheBox()
     m_view->retryAnswers = {false};
     m_run->CmdNext_Click();
     QCOMPARE(m_view->requestsFor("set_question.asp").size(), refusalsBeforeAsking);
-    QCOMPARE(m_view->notices.first(), std::make_pair(submissionTexts::notStored(), NoticeIcon::None));
-    QCOMPARE(m_view->notices.at(1), std::make_pair(QStringLiteral("Cannot Connect to the server !"), NoticeIcon::Error));
-    QCOMPARE(m_view->notices.size(), refusalsBeforeAsking + 1);
+    // One notice a try: the try without a reply could not reach the service;
+    // the others were refused.
+    QCOMPARE(m_view->notices.first(), std::make_pair(QStringLiteral("Cannot Connect to the server !"), NoticeIcon::Error));
+    QCOMPARE(m_view->notices.at(1), std::make_pair(submissionTexts::notStored(), NoticeIcon::None));
+    QCOMPARE(m_view->notices.size(), refusalsBeforeAsking);
     QCOMPARE(m_view->questions.size(), 1);
     QCOMPARE(m_view->questions.first().first, practiceTexts::keepTryingEssay());
     QCOMPARE(m_view->essay, QStringLiteral("Precious"));
