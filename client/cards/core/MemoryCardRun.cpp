@@ -2,6 +2,7 @@
 
 #include "cards/core/CardRules.h"
 #include "core/Retry.h"
+#include "core/ServiceAddress.h"
 #include "core/Texts.h"
 #include "protocol/MemoryCards.h"
 #include "protocol/ReplyWords.h"
@@ -62,6 +63,10 @@ void MemoryCardRun::Info4_Click(int index)
     m_addCardAllowed = true;
     show(CardControl::stop_mc_show, false);
     show(CardControl::VelImgBoutton13, true);
+    // A show running when the set is chosen has hidden the steps; the new
+    // set is stepped by hand until another show starts.
+    show(CardControl::MC_Next, true);
+    show(CardControl::MC_Back, true);
     m_view.stopShowTimer();
 
     CardNumber() = 0;
@@ -168,11 +173,13 @@ void MemoryCardRun::drawCard()
 
 QString MemoryCardRun::stepPath() const
 {
-    QString path = QStringLiteral("get_mc_question.asp?free=%1&q=%2&cat=%3")
-                       .arg(m_user.FreeTag, QString::number(CardNumber()), m_cardCategory);
+    QueryKeys keys{{QStringLiteral("free"), m_user.FreeTag},
+                   {QStringLiteral("q"), QString::number(CardNumber())},
+                   {QStringLiteral("cat"), m_cardCategory}};
     if (m_setKind == SetKind::MyCards)
-        path += QStringLiteral("&table=") + protocol::myCardsTable + QStringLiteral("&user=") + userIdText(m_user);
-    return path;
+        keys << QPair{QStringLiteral("table"), QString(protocol::myCardsTable)}
+             << QPair{QStringLiteral("user"), userIdText(m_user)};
+    return service::requestPath(QStringLiteral("get_mc_question.asp"), keys);
 }
 
 void MemoryCardRun::MC_Flip_Click()
@@ -262,8 +269,9 @@ void MemoryCardRun::VelImgBoutton14_Click()
     Busy busy(m_view);
     if (m_cardPicture.isEmpty())
         return;
-    const QString reply = m_fetch(QStringLiteral("save_mc_question.asp?q=%1&cat=%2&u=%3")
-                                      .arg(m_cardPicture, m_cardCategory, userIdText(m_user)));
+    const QString reply = m_fetch(service::requestPath(
+        QStringLiteral("save_mc_question.asp"),
+        {{QStringLiteral("q"), m_cardPicture}, {QStringLiteral("cat"), m_cardCategory}, {QStringLiteral("u"), userIdText(m_user)}}));
     if (reply.isEmpty()) {
         // No reply: nothing says the card was added.
         m_view.reportProblem(texts::cannotConnect);
@@ -287,8 +295,9 @@ MemoryCardRun::GoToResult MemoryCardRun::MC_Goto_Card_OK(const QString &text)
         Busy busy(m_view);
         // Asks about the entered card itself, so a number past the last card
         // is refused here instead of showing an empty card area.
-        const QString reply = m_fetch(
-            QStringLiteral("get_mc_question.asp?q=%1&cat=%2").arg(QString::number(*number), m_cardCategory));
+        const QString reply = m_fetch(service::requestPath(
+            QStringLiteral("get_mc_question.asp"),
+            {{QStringLiteral("q"), QString::number(*number)}, {QStringLiteral("cat"), m_cardCategory}}));
         if (reply.isEmpty()) {
             m_view.reportProblem(texts::cannotConnect);
             return {false, {}};

@@ -438,6 +438,16 @@ void CardsRun::slideShowPhasesOnTheViewsClock()
     QVERIFY(!view.timerRunning);
     QVERIFY(view.isShown(CardControl::MC_Next));
     QVERIFY(!view.isShown(CardControl::stop_mc_show));
+
+    // Another set chosen while a show runs stops it and gives the steps back.
+    view.onShowTimeDialog = [&] { QVERIFY(run.Set_MC_Time_OK(QStringLiteral("5"))); };
+    run.VelImgBoutton13_Click();
+    QVERIFY(!view.isShown(CardControl::MC_Next));
+    run.Info4_Click(1);
+    QVERIFY(!view.timerRunning);
+    for (CardControl control : {CardControl::MC_Next, CardControl::MC_Back, CardControl::VelImgBoutton13})
+        QVERIFY(view.isShown(control));
+    QVERIFY(!view.isShown(CardControl::stop_mc_show));
 }
 
 void CardsRun::refusedIntervalLeavesTheShowStopped_data()
@@ -493,11 +503,13 @@ void CardsRun::addToMyCards()
     run.VelImgBoutton14_Click();
     QVERIFY(view.requests.isEmpty());
 
+    // A picture name that would break a raw query goes encoded.
+    view.deck[QStringLiteral("Verbal")][1] = QStringLiteral("less & more_q.gif");
     run.Info4_Click(1);
     run.MC_Next_Click();
     view.scripted = {reply};
     run.VelImgBoutton14_Click();
-    QCOMPARE(view.requests.last(), QStringLiteral("save_mc_question.asp?q=less_q.gif&cat=Verbal&u=42"));
+    QCOMPARE(view.requests.last(), QStringLiteral("save_mc_question.asp?q=less%20%26%20more_q.gif&cat=Verbal&u=42"));
     QCOMPARE(view.alerts, alert.isEmpty() ? QStringList() : QStringList{alert});
     QCOMPARE(view.problems, problem.isEmpty() ? QStringList() : QStringList{problem});
     QVERIFY(view.hubEnabled);
