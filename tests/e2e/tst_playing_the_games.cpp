@@ -188,8 +188,9 @@ void PlayingTheGamesTest::everyMatchupSetConnected()
         click(control(window, "VelImgBoutton2"));
     }
     // After the last set the service said EMPTY, set 0 was asked for and
-    // the first set came again; the next New Game asks for set 1.
-    QCOMPARE(window.run().GameQuestionNumber(), qint16(1));
+    // the first set came again; the next New Game asks for set 2, not the
+    // first set a second time.
+    QCOMPARE(window.run().GameQuestionNumber(), qint16(2));
     QCOMPARE(cardImage(MatchupRun::cardOfPicture(MatchupRun::layout(window.run().LayoutSlot()), 0)), firstSetCard);
 }
 

@@ -39,7 +39,11 @@ std::optional<QString> fetchContent(const Fetching &fetching, qint16 &number)
             if (!fetching.readable(read))
                 return retry::Read::Unreadable;
             content = read;
-            if (numbered && number < std::numeric_limits<qint16>::max())
+            // Place 0 is the first again (asked after "EMPTY"), so the next
+            // place is 2: asking for 1 would show the first twice in a row.
+            if (numbered && number == 0)
+                number = 2;
+            else if (numbered && number < std::numeric_limits<qint16>::max())
                 ++number;
             return retry::Read::Done;
         }

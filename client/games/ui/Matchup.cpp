@@ -110,9 +110,11 @@ void Matchup::removeLine(int line)
 
 void Matchup::pause(int milliseconds)
 {
-    // Painting first, so the flash is seen; the student's input waits.
+    // Painting first, so the flash is seen. The run has disabled the window
+    // for the flash, so a click made meanwhile reaches a disabled window and
+    // is dropped; held back instead, it would land once the flash is over.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    loop.exec();
 }

@@ -189,15 +189,18 @@ void GamesComparisonsTest::newGameResets()
 
 void GamesComparisonsTest::emptyWrapsToTheFirstQuestion()
 {
-    m_view.replies << question(1, "5") << QStringLiteral("EMPTY") << question(3, "1");
+    m_view.replies << question(1, "5") << QStringLiteral("EMPTY") << question(3, "1") << question(2, "6");
     ComparionsRun game(m_view, m_fetch, m_run, m_identity);
     game.Form_Load();
     game.VelImgBoutton2_Click();
     QCOMPARE(m_view.requests, QStringList({"get_cg_question.asp?q=1&free=0", "get_cg_question.asp?q=2&free=0",
                                            "get_cg_question.asp?q=0&free=0"}));
     QVERIFY(m_view.errors.isEmpty());
-    QCOMPARE(game.GameQuestionNumber(), qint16(1));
     QCOMPARE(m_run.LastQuestionId, QStringLiteral("1"));
+    // Place 0 was the first: the next is the second, not the first again.
+    QCOMPARE(game.GameQuestionNumber(), qint16(2));
+    game.VelImgBoutton2_Click();
+    QCOMPARE(m_view.requests.last(), QStringLiteral("get_cg_question.asp?q=2&free=0"));
 }
 
 void GamesComparisonsTest::explanationIsForTheQuestionShown()

@@ -248,7 +248,8 @@ void GamesMatchupTest::emptyWrapsToTheFirstSet()
     game->VelImgBoutton2_Click();
     QCOMPARE(m_view.requests.mid(1),
              QStringList({"get_mu_question.asp?q=2&free=1", "get_mu_question.asp?q=0&free=1"}));
-    QCOMPARE(game->GameQuestionNumber(), qint16(1));
+    // Place 0 was the first set: the next is the second.
+    QCOMPARE(game->GameQuestionNumber(), qint16(2));
     QVERIFY(m_view.errors.isEmpty());
 }
 
