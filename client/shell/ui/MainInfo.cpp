@@ -533,4 +533,7 @@ void MainInfo::openWindow(hub::HubWindow window)
         return;
     }
     (*opener)(*this);
+    // A bank set uses questions: the dial shows what is left once it closes.
+    if (window == hub::HubWindow::QuestionBankOpenScreen && hub::CurrentCenter() == hub::Center::University)
+        Show_Questions_Left();
 }

@@ -240,6 +240,16 @@ void HubWindowsTest::dialForOwned700Used720()
     QCOMPARE(page->findChildren<QLabel *>("TempLbl(1)").size(), 1);
     QVERIFY(hubWindow->control("Loader")->isHidden());
     QVERIFY(hubWindow->isEnabled());
+
+    // A bank set used questions: the dial says so once its window closes.
+    hub::registerWindowOpener(hub::HubWindow::QuestionBankOpenScreen, [this](MainInfo &hub) {
+        m_service->script("get_question_status.asp", QByteArray("LEFT:711~~~9"));
+        hub.hideLoader();
+    });
+    click(hubWindow->control("Info7(0)"));
+    hub::registerWindowOpener(hub::HubWindow::QuestionBankOpenScreen, {});
+    QCOMPARE(page->findChild<QLabel *>("TempLbl(1)")->text(), QStringLiteral("702 questions left out of 711"));
+    QCOMPARE(page->findChildren<QLabel *>("TempLbl(1)").size(), 1);
 }
 
 void HubWindowsTest::dialFailures_data()
