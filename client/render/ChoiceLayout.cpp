@@ -1,5 +1,7 @@
 #include "render/ChoiceLayout.h"
 
+#include "render/TextMeasure.h"
+
 #include <algorithm>
 
 namespace render {
@@ -94,7 +96,8 @@ QString rewriteChoiceText(const QString &text)
 class ChoiceTextLayout final
 {
 public:
-    ChoiceTextLayout(QStringList words, int y, int width, bool bold, const PictureSizes &pictures, ChoiceLayout &out);
+    ChoiceTextLayout(QStringList words, int y, int width, bool bold, const PictureSizes &pictures,
+                     const TextMeasure *measure, ChoiceLayout &out);
     void run();
     int lineTop() const { return m_y; }
     int pendingPictureHeight() const { return m_pictureHeight; }
@@ -111,6 +114,7 @@ private:
     const int m_width;
     const bool m_bold;
     const PictureSizes &m_pictures;
+    const TextMeasure *m_measure;
     ChoiceLayout &m_out;
     qsizetype m_i = 0;
     int m_x = normalGeometry.textX;
@@ -119,11 +123,12 @@ private:
 };
 
 ChoiceTextLayout::ChoiceTextLayout(QStringList words, int y, int width, bool bold, const PictureSizes &pictures,
-                                   ChoiceLayout &out)
+                                   const TextMeasure *measure, ChoiceLayout &out)
     : m_words(std::move(words))
     , m_width(width)
     , m_bold(bold)
     , m_pictures(pictures)
+    , m_measure(measure)
     , m_out(out)
     , m_y(y)
 {
@@ -156,10 +161,12 @@ void ChoiceTextLayout::placeWord()
         drawScript(-20);
     if (word(m_i) == markup::subscript)
         drawScript(80);
+    const int drawnX = m_x;
     drawUnlessScripted();
     const QString current = word(m_i);
     m_x += charWidth + charWidth * static_cast<int>(current.size());
     m_x = Adjust_Word_Width(current, m_x);
+    m_x = penPast(m_x, drawnX, current, bodySize, m_bold, m_measure);
 }
 
 // Choice texts only drop the lower-case prefix "img:"; any other spelling
@@ -202,7 +209,7 @@ void ChoiceTextLayout::drawText(int atX, int atY, const QString &text, int size)
 }
 
 // The passage-set column draws every word but "@E" as plain text.
-int layOutSetChoiceText(const QString &text, int y, int width, bool bold, DrawOps &ops)
+int layOutSetChoiceText(const QString &text, int y, int width, bool bold, const TextMeasure *measure, DrawOps &ops)
 {
     int x = setGeometry.textX;
     for (const QString &word : splitWords(text)) {
@@ -214,8 +221,9 @@ int layOutSetChoiceText(const QString &text, int y, int width, bool bold, DrawOp
             continue;
         if (!word.isEmpty())
             ops.push_back(TextOp{x, y, word, bodySize, bold});
+        const int drawnX = x;
         x += charWidth + charWidth * static_cast<int>(word.size());
-        x = Adjust_Word_Width(word, x);
+        x = penPast(Adjust_Word_Width(word, x), drawnX, word, bodySize, bold, measure);
     }
     return y;
 }
@@ -268,7 +276,8 @@ ChoiceLayout Draw_Choices(const ChoiceFields &fields, int textBottom, const Choi
         const int top = c + 200;
         out.ChoiceTop[i] = top;
         out.ops.push_back(radioFor(i + 1, c + 220, setting, review, normalGeometry));
-        ChoiceTextLayout text(splitWords(out.rewrittenText[i]), top, width, setting.surfaceBold, pictures, out);
+        ChoiceTextLayout text(splitWords(out.rewrittenText[i]), top, width, setting.surfaceBold, pictures,
+                              setting.measure, out);
         text.run();
         c = text.lineTop() + text.pendingPictureHeight() + 300;
         out.ChoiceBottom[i] = c;
@@ -291,7 +300,7 @@ ChoiceLayout Draw_Set_Choices(const ChoiceFields &fields, int textBottom, int se
     for (int i = 0; i < out.drawnChoices; ++i) {
         out.ChoiceTop[i] = y;
         out.ops.push_back(radioFor(i + 1, y + 20, setting, review, setGeometry));
-        y = layOutSetChoiceText(out.rewrittenText[i], y, width, setting.surfaceBold, out.ops);
+        y = layOutSetChoiceText(out.rewrittenText[i], y, width, setting.surfaceBold, setting.measure, out.ops);
         y += 280;
         out.ChoiceBottom[i] = y;
     }

@@ -15,6 +15,8 @@
 // of each choice that the window's hit tests use.
 namespace render {
 
+class TextMeasure;
+
 constexpr int maxChoices = 5;
 
 // The fields of the question record the choice drawing reads, as the service
@@ -57,6 +59,8 @@ struct ChoiceSetting {
     bool surfaceBold = false;
     // Width of radio-button.jpg in twips: a radio's right edge stands at a fixed x.
     int radioWidth = 0;
+    // How wide the surface draws a word; none for the width model alone.
+    const TextMeasure *measure = nullptr;
 };
 
 // `Draw_Choices` on `test_area`, below `TextBottom`: choice texts may carry

@@ -1,5 +1,7 @@
 #include "render/PassageLayout.h"
 
+#include "render/TextMeasure.h"
+
 #include <cmath>
 
 namespace render {
@@ -12,7 +14,7 @@ constexpr int scrollLimit = 32000;
 
 // The question column: no width correction, and an exact "@@" word switches
 // bold for the words after it while being drawn itself.
-TextLayout layOutSetQuestion(const QString &questionText, bool surfaceBold, int width)
+TextLayout layOutSetQuestion(const QString &questionText, bool surfaceBold, int width, const TextMeasure *measure)
 {
     TextLayout out;
     out.rewrittenText = markParagraphs(questionText);
@@ -33,7 +35,8 @@ TextLayout layOutSetQuestion(const QString &questionText, bool surfaceBold, int 
         surfaceBold = bold;
         if (!word.isEmpty())
             out.ops.push_back(TextOp{x, y, word, bodySize, surfaceBold});
-        x += charWidth + charWidth * static_cast<int>(word.size());
+        x = penPast(x + charWidth + charWidth * static_cast<int>(word.size()), x, word, bodySize, surfaceBold,
+                    measure);
         if (word == markup::underline)
             bold = !bold;
     }
@@ -45,7 +48,7 @@ TextLayout layOutSetQuestion(const QString &questionText, bool surfaceBold, int 
 
 // The passage column: "@E" gets the width correction too, so a paragraph's
 // first word starts at 340.
-TextLayout layOutPassage(const QString &passageText, bool surfaceBold, int width)
+TextLayout layOutPassage(const QString &passageText, bool surfaceBold, int width, const TextMeasure *measure)
 {
     TextLayout out;
     out.rewrittenText = markParagraphs(passageText);
@@ -62,7 +65,10 @@ TextLayout layOutPassage(const QString &passageText, bool surfaceBold, int width
         } else {
             if (!word.isEmpty())
                 out.ops.push_back(TextOp{x, y, word, bodySize, surfaceBold});
+            const int drawnX = x;
             x += charWidth + charWidth * static_cast<int>(word.size());
+            x = penPast(Adjust_Word_Width(word, x), drawnX, word, bodySize, surfaceBold, measure);
+            continue;
         }
         x = Adjust_Word_Width(word, x);
     }
@@ -88,12 +94,12 @@ PassageScroll passageScrollFor(int passageHeight)
 }
 
 PassageSetLayout Draw_Passage_Set(const QString &questionText, const QString &passageText, bool questionBold,
-                                  bool passageBold, int questionWidth, int passageWidth)
+                                  bool passageBold, int questionWidth, int passageWidth, const TextMeasure *measure)
 {
     PassageSetLayout out;
-    out.question = layOutSetQuestion(questionText, questionBold, questionWidth);
+    out.question = layOutSetQuestion(questionText, questionBold, questionWidth, measure);
     out.SetTextBottom = out.question.lastLineTop + 500;
-    out.passage = layOutPassage(passageText, passageBold, passageWidth);
+    out.passage = layOutPassage(passageText, passageBold, passageWidth, measure);
     out.passageScroll = passageScrollFor(out.passage.surfaceHeight);
     return out;
 }

@@ -10,6 +10,8 @@
 // right column (`Picture2`), the passage in the left one (`Picture3`).
 namespace render {
 
+class TextMeasure;
+
 // How the passage column scrolls: the scroll bar runs from 0 to max, and a
 // value v puts the passage's top at -twipsPerStep * v.
 struct PassageScroll {
@@ -35,7 +37,7 @@ struct PassageSetLayout final {
 // two surfaces had when the drawing starts.
 PassageSetLayout Draw_Passage_Set(const QString &questionText, const QString &passageText, bool questionBold,
                                   bool passageBold, int questionWidth = surfaceWidth::setQuestion,
-                                  int passageWidth = surfaceWidth::passage);
+                                  int passageWidth = surfaceWidth::passage, const TextMeasure *measure = nullptr);
 
 // The scroll bar for a passage column of the given height. The bar's values
 // stop at 32000; a passage too long for 3 twips a step takes bigger steps, so

@@ -1,5 +1,7 @@
 #include "render/TextLayout.h"
 
+#include "render/TextMeasure.h"
+
 namespace render {
 
 namespace {
@@ -39,7 +41,7 @@ class MarkupLayout final
 {
 public:
     MarkupLayout(QStringList words, const MarkupRules &rules, int width, bool surfaceBold,
-                 const PictureSizes &pictures);
+                 const PictureSizes &pictures, const TextMeasure *measure);
     TextLayout run();
 
 private:
@@ -58,6 +60,7 @@ private:
     const MarkupRules &m_rules;
     const int m_width;
     const PictureSizes &m_pictures;
+    const TextMeasure *m_measure;
     TextLayout m_out;
     qsizetype m_i = 0;
     int m_x = 300;
@@ -68,14 +71,16 @@ private:
     bool m_surfaceBold;
     int m_drawX = 0;
     int m_drawY = 0;
+    int m_drawnSize = bodySize; // the size the last word was drawn at
 };
 
 MarkupLayout::MarkupLayout(QStringList words, const MarkupRules &rules, int width, bool surfaceBold,
-                           const PictureSizes &pictures)
+                           const PictureSizes &pictures, const TextMeasure *measure)
     : m_words(std::move(words))
     , m_rules(rules)
     , m_width(width)
     , m_pictures(pictures)
+    , m_measure(measure)
     , m_surfaceBold(surfaceBold)
 {
 }
@@ -192,6 +197,7 @@ void MarkupLayout::advancePen()
     const int start = m_x;
     m_x += charWidth * static_cast<int>(current.size()) + charWidth;
     m_x = Adjust_Word_Width(current, m_x);
+    m_x = penPast(m_x, m_drawX, current, m_drawnSize, m_surfaceBold, m_measure);
     if (!m_underline)
         return;
     // The last underlined word of a run stops short of the space after it.
@@ -204,6 +210,7 @@ void MarkupLayout::drawText(int atX, int atY, const QString &text, int size)
 {
     if (text.isEmpty())
         return;
+    m_drawnSize = size;
     m_out.ops.push_back(TextOp{atX, atY, text, size, m_surfaceBold});
 }
 
@@ -225,20 +232,23 @@ QString prepareExplanation(const QString &text)
 
 } // namespace
 
-TextLayout Draw_Question_Text(const QString &questionText, bool surfaceBold, const PictureSizes &pictures, int width)
+TextLayout Draw_Question_Text(const QString &questionText, bool surfaceBold, const PictureSizes &pictures, int width,
+                              const TextMeasure *measure)
 {
     const QString prepared = prepareQuestionText(questionText);
-    TextLayout out = MarkupLayout(splitWords(prepared), questionRules, width, surfaceBold, pictures).run();
+    TextLayout out = MarkupLayout(splitWords(prepared), questionRules, width, surfaceBold, pictures, measure).run();
     out.TextBottom = out.lastLineTop + out.pendingPictureHeight + 300;
     out.surfaceHeight = 64000;
     out.rewrittenText = prepared;
     return out;
 }
 
-TextLayout Render_Explanation(const QString &explanation, bool surfaceBold, const PictureSizes &pictures, int width)
+TextLayout Render_Explanation(const QString &explanation, bool surfaceBold, const PictureSizes &pictures, int width,
+                              const TextMeasure *measure)
 {
     const QString prepared = prepareExplanation(explanation);
-    TextLayout out = MarkupLayout(splitWords(prepared), explanationRules, width, surfaceBold, pictures).run();
+    TextLayout out =
+        MarkupLayout(splitWords(prepared), explanationRules, width, surfaceBold, pictures, measure).run();
     const int total = out.lastLineTop + out.pendingPictureHeight;
     out.TextBottom = total;
     out.surfaceHeight = total + 10000;
@@ -247,7 +257,8 @@ TextLayout Render_Explanation(const QString &explanation, bool surfaceBold, cons
     return out;
 }
 
-TextLayout Draw_Essay_Topic(const QString &questionText, bool surfaceBold, EssayTopicStyle style, int width)
+TextLayout Draw_Essay_Topic(const QString &questionText, bool surfaceBold, EssayTopicStyle style, int width,
+                            const TextMeasure *measure)
 {
     TextLayout out;
     out.rewrittenText = markParagraphs(questionText);
@@ -262,9 +273,11 @@ TextLayout Draw_Essay_Topic(const QString &questionText, bool surfaceBold, Essay
             continue;
         if (!word.isEmpty())
             out.ops.push_back(TextOp{x, y, word, bodySize, surfaceBold});
+        const int drawnX = x;
         x += charWidth + charWidth * static_cast<int>(word.size());
         if (style == EssayTopicStyle::TestWindow)
             x = Adjust_Word_Width(word, x);
+        x = penPast(x, drawnX, word, bodySize, surfaceBold, measure);
     }
     out.lastLineTop = y;
     out.TextBottom = y + lineStep;

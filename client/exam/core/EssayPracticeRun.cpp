@@ -58,11 +58,12 @@ int Count_Letter(const QString &text, QChar letter)
 }
 
 EssayPracticeRun::EssayPracticeRun(EssayPracticeView &view, service::Fetch fetch, TestRunState &run,
-                                   QuestionRecord &current)
+                                   QuestionRecord &current, const render::TextMeasure *measure)
     : m_view(view)
     , m_fetch(std::move(fetch))
     , m_run(run)
     , m_current(current)
+    , m_measure(measure)
 {
 }
 
@@ -239,8 +240,8 @@ std::optional<QString> EssayPracticeRun::fetchTopic(qint16 number)
 void EssayPracticeRun::drawTopic(const QString &topicText, qint16 number)
 {
     m_view.showControl(PracticeControl::Caption, false);
-    const render::TextLayout layout = render::Draw_Essay_Topic(topicText, false,
-                                                               render::EssayTopicStyle::PracticeWindow);
+    const render::TextLayout layout = render::Draw_Essay_Topic(
+        topicText, false, render::EssayTopicStyle::PracticeWindow, render::surfaceWidth::awaArea, m_measure);
     m_current.QuestionText = layout.rewrittenText;
     m_current.QuestionId = QString::number(number);
     m_view.showTopic(layout);

@@ -6,6 +6,7 @@
 #include "exam/core/EssayPracticeView.h"
 #include "exam/core/PracticeClock.h"
 #include "exam/core/QuestionRecord.h"
+#include "render/TextMeasure.h"
 
 #include <QString>
 
@@ -21,7 +22,9 @@
 class EssayPracticeRun final
 {
 public:
-    EssayPracticeRun(EssayPracticeView &view, service::Fetch fetch, TestRunState &run, QuestionRecord &current);
+    // measure: how wide the window draws a word; none for the width model alone.
+    EssayPracticeRun(EssayPracticeView &view, service::Fetch fetch, TestRunState &run, QuestionRecord &current,
+                     const render::TextMeasure *measure = nullptr);
 
     // Opening: the clock loaded, the question record emptied, the controls
     // of run or review mode.
@@ -89,6 +92,7 @@ private:
     bool m_timedOut = false;
     bool m_closed = false;
     AnswerJournal *m_journal = nullptr;
+    const render::TextMeasure *m_measure = nullptr;
     qint64 m_runId = 0;
     // The stopped practice taken up again, until its topic is shown.
     std::optional<JournalRun> m_takenUp;

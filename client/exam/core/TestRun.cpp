@@ -426,7 +426,7 @@ render::ChoiceFields TestRun::choiceFields() const
 
 render::ChoiceSetting TestRun::choiceSetting(bool surfaceBold) const
 {
-    return {reviewing(), surfaceBold, m_drawing.radioWidth};
+    return {reviewing(), surfaceBold, m_drawing.radioWidth, m_drawing.measure};
 }
 
 void TestRun::storeChoiceTexts(const render::ChoiceLayout &layout)
@@ -445,8 +445,9 @@ void TestRun::drawQuestion()
 {
     if (closing())
         return;
-    const render::TextLayout text = render::Draw_Question_Text(m_current.QuestionText, m_w.testAreaBold,
-                                                               m_drawing.questionPictures);
+    const render::TextLayout text =
+        render::Draw_Question_Text(m_current.QuestionText, m_w.testAreaBold, m_drawing.questionPictures,
+                                   render::surfaceWidth::testArea, m_drawing.measure);
     m_current.QuestionText = text.rewrittenText;
     m_w.testAreaBold = text.boldAfter;
     m_w.TextBottom = text.TextBottom;
@@ -467,8 +468,9 @@ void TestRun::drawPassageSet()
 {
     if (closing())
         return;
-    const render::PassageSetLayout set = render::Draw_Passage_Set(m_current.QuestionText, m_current.PassageText,
-                                                                  m_w.picture2Bold, m_w.picture3Bold);
+    const render::PassageSetLayout set =
+        render::Draw_Passage_Set(m_current.QuestionText, m_current.PassageText, m_w.picture2Bold, m_w.picture3Bold,
+                                 render::surfaceWidth::setQuestion, render::surfaceWidth::passage, m_drawing.measure);
     m_current.QuestionText = set.question.rewrittenText;
     m_current.PassageText = set.passage.rewrittenText;
     m_w.picture2Bold = set.question.boldAfter;
@@ -517,7 +519,9 @@ void TestRun::showEssay()
     m_view.showEssayEntry();
     if (!Fetch_Question())
         return;
-    const render::TextLayout topic = render::Draw_Essay_Topic(m_current.QuestionText, false);
+    const render::TextLayout topic =
+        render::Draw_Essay_Topic(m_current.QuestionText, false, render::EssayTopicStyle::TestWindow,
+                                 render::surfaceWidth::awaArea, m_drawing.measure);
     m_current.QuestionText = topic.rewrittenText;
     m_w.TextBottom = topic.TextBottom;
     m_view.showControl(TestControl::Caption, false);

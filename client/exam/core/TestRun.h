@@ -49,10 +49,13 @@ struct TestWindowState {
 };
 
 // What the drawings read besides the question: the sizes of the question
-// pictures and the width of the radio picture in twips.
+// pictures, the width of the radio picture in twips, and the measure of the
+// words drawn.
 struct TestDrawing {
     const render::PictureSizes &questionPictures;
     int radioWidth = 0;
+    // How wide the window's surfaces draw a word; none for the width model alone.
+    const render::TextMeasure *measure = nullptr;
 };
 
 // The run logic of the test window: opening and start-up, the display step

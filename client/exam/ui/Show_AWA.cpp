@@ -10,6 +10,7 @@
 #include "exam/ui/EssayBox.h"
 #include "exam/ui/EssayFrame.h"
 #include "render/surface/DrawingSurface.h"
+#include "render/surface/SurfaceMeasure.h"
 #include "shell/ui/Show_Help.h"
 #include "shell/ui/TestAlerts.h"
 #include "ui/Controls.h"
@@ -93,7 +94,8 @@ Show_AWA::Show_AWA(QWidget *parent)
                                                      " font-size: 9.75pt; font-weight: bold; color: @heading; }"
                                                      "QLabel#Label4 { color: @brand; }")));
     EssayPracticeView &view = *this;
-    m_run = std::make_unique<EssayPracticeRun>(view, service::fetchThrough(Inet1), testRunState(), currentQuestion());
+    m_run = std::make_unique<EssayPracticeRun>(view, service::fetchThrough(Inet1), testRunState(), currentQuestion(),
+                                               &render::SurfaceMeasure::instance());
     // Essays are journaled before they are sent; a review sends nothing.
     if (!testRunState().RunReviewFlag)
         m_run->attachJournal(processJournal());

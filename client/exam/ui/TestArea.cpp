@@ -13,6 +13,7 @@
 #include "exam/ui/EssayFrame.h"
 #include "exam/ui/TestAreaLayout.h"
 #include "render/surface/DrawingSurface.h"
+#include "render/surface/SurfaceMeasure.h"
 #include "shell/ui/Show_Help.h"
 #include "shell/ui/StudyLinks.h"
 #include "shell/ui/TestAlerts.h"
@@ -93,7 +94,8 @@ TestArea::TestArea(QWidget *parent)
     const render::FolderPictureSizes interfacePictures(programFolder::file(QStringLiteral("img")));
     TestRunView &view = *this;
     m_run = std::make_unique<TestRun>(view, service::fetchThrough(Inet1), testRunState(), currentQuestion(),
-                                      TestDrawing{m_questionPictures, render::radioWidthTwips(interfacePictures)});
+                                      TestDrawing{m_questionPictures, render::radioWidthTwips(interfacePictures),
+                                                  &render::SurfaceMeasure::instance()});
     // Every run keeps its answers in the journal; a review sends nothing.
     if (!testRunState().RunReviewFlag)
         m_run->attachJournal(processJournal(), takeNextJournalStart());

@@ -7,6 +7,7 @@
 #include "render/PictureSizes.h"
 #include "render/TextLayout.h"
 #include "render/surface/DrawingSurface.h"
+#include "render/surface/SurfaceMeasure.h"
 #include "review/core/ReviewLaunch.h"
 #include "ui/Messages.h"
 #include "ui/ScrollingForm.h"
@@ -83,7 +84,8 @@ void Show_Exp_Win::showExplanation(const QString &text)
     const render::FolderPictureSizes pictures(programFolder::pictureFolder());
     ScrollingForm4->setValue(1);
     HelpPic->clear();
-    const render::TextLayout laid = render::Render_Explanation(text, false, pictures);
+    const render::TextLayout laid = render::Render_Explanation(text, false, pictures, render::surfaceWidth::explanation,
+                                                               &render::SurfaceMeasure::instance());
     HelpPic->setDrawing(laid.ops, laid.surfaceHeight);
     ScrollingForm4->setMax(laid.scroll.max);
     ScrollingForm4->setSmallChange(laid.scroll.smallChange);
