@@ -84,7 +84,11 @@ constexpr int menuHeight = 600;
 constexpr twips::Place Headers_ImgPlace{"Headers_Img", 0, 0, 15360, 1020};
 constexpr twips::Place Title_ImgPlace{"Title_Img", 240, 1560, 9000, 600};
 constexpr twips::Place Main_PicPlace{"Main_Pic", 3000, 2280, 12120, 7920};
-constexpr twips::Place Head_TxtPlace{"Head_Txt", 360, 4920, 11400, 2760};
+// Down to the page's bottom edge, less a margin.
+constexpr twips::Place Head_TxtPlace{"Head_Txt", 360, 4920, 11400, 2880};
+// The page text's size, and the smallest it may shrink to so as to fit.
+constexpr int pageTextPoints = 11;
+constexpr int pageTextLeastPoints = 8;
 constexpr twips::Place studyguidePlace{"studyguide", 8640, 360, 3120, 2400};
 constexpr twips::Place LoaderPlace{"Loader", 8340, 5520, 1440, 855};
 constexpr twips::Place Buy_BannerPlace{"Buy_Banner", 240, 8160, 2520, 1560};
@@ -123,7 +127,7 @@ MainInfo::MainInfo(QWidget *parent)
 void MainInfo::styleStage()
 {
     m_stage->setStyleSheet(palette::styleSheet(QStringLiteral(
-        "QLabel#Head_Txt { color: @ink; font-size: 11pt; }"
+        "QLabel#Head_Txt { color: @ink; }"
         "QLabel#Label2, QLabel#Label3, QLabel#Label4, QLabel#Label8 { color: @brand; text-decoration: underline; }"
         "QLabel#Label5 { color: @muted; font-size: 7pt; }"
         "QWidget#Loader { background: white; border: 1px solid @rule; }"
@@ -389,9 +393,18 @@ void MainInfo::Show_Center_Page(std::optional<Center> center)
     }
 }
 
+// A page text longer than its place is set smaller rather than lose its
+// last lines (the Memory Cards page tells how to add a card at its end).
 void MainInfo::showPageText(const QString &text)
 {
     Head_Txt->setText(text);
+    QFont font = Head_Txt->font();
+    for (int points = pageTextPoints; points >= pageTextLeastPoints; --points) {
+        font.setPointSize(points);
+        Head_Txt->setFont(font);
+        if (Head_Txt->heightForWidth(Head_Txt->width()) <= Head_Txt->height())
+            break;
+    }
     Head_Txt->show();
 }
 

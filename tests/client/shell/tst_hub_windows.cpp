@@ -153,6 +153,9 @@ void HubWindowsTest::tabsSwitchMenusAndCloseButtons()
     if (!browser) {
         auto *text = static_cast<QLabel *>(hubWindow->control("Head_Txt"));
         QCOMPARE(text->text(), hub::centerPage(center).text);
+        // The whole text is seen: none of its lines falls below the label.
+        QVERIFY2(text->heightForWidth(text->width()) <= text->height(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(text->heightForWidth(text->width())).arg(text->height())));
     }
 }
 
