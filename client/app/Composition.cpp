@@ -65,6 +65,7 @@ void plugIntoHub()
                               [](MainInfo &hub) { Jump::open(review::JumpList::Databank, hub); });
     // The games center's menu: each game is a window modal over the hub.
     hub::registerMenuHandler(hub::MenuArray::Info5, [](MainInfo &hub, int index) {
+        const MainInfo::PageCover cover(hub);
         switch (index) {
         case 0:
             Comparions::open(&hub);

@@ -545,8 +545,25 @@ void MainInfo::openWindow(hub::HubWindow window)
         hideLoader();
         return;
     }
-    (*opener)(*this);
+    {
+        const PageCover cover(*this);
+        (*opener)(*this);
+    }
     // A bank set uses questions: the dial shows what is left once it closes.
     if (window == hub::HubWindow::QuestionBankOpenScreen && hub::CurrentCenter() == hub::Center::University)
         Show_Questions_Left();
+}
+
+MainInfo::PageCover::PageCover(MainInfo &hub)
+{
+    for (QWidget *page : {static_cast<QWidget *>(hub.Main_Pic), static_cast<QWidget *>(hub.WebBrowser1)}) {
+        m_shown << qMakePair(page, page->isVisible());
+        page->hide();
+    }
+}
+
+MainInfo::PageCover::~PageCover()
+{
+    for (const auto &[page, shown] : std::as_const(m_shown))
+        page->setVisible(shown);
 }

@@ -65,6 +65,21 @@ public:
     // A click on the tab of a center, as the tab row does it.
     void clickTab(hub::Center center);
 
+    // Blanks the page for as long as it lives: a window that covers most of
+    // the page is open over it, and slivers of the page's text and pictures
+    // at the window's edges would read as stray words ("hile", "uide").
+    class PageCover final
+    {
+    public:
+        explicit PageCover(MainInfo &hub);
+        ~PageCover();
+        PageCover(const PageCover &) = delete;
+        PageCover &operator=(const PageCover &) = delete;
+
+    private:
+        QList<QPair<QWidget *, bool>> m_shown;
+    };
+
 public slots:
     // There is no way back from the hub: only the leave question ends it.
     void reject() override {}

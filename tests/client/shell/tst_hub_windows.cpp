@@ -244,6 +244,17 @@ void HubWindowsTest::dialForOwned700Used720()
     QVERIFY(hubWindow->control("Loader")->isHidden());
     QVERIFY(hubWindow->isEnabled());
 
+    // The page is blank under a window opened over it, and comes back after.
+    bool pageShownUnder = true;
+    hub::registerWindowOpener(hub::HubWindow::Show_Many_Review, [&pageShownUnder](MainInfo &hub) {
+        pageShownUnder = hub.pageArea()->isVisible();
+        hub.hideLoader();
+    });
+    click(hubWindow->control("Info7(1)"));
+    hub::registerWindowOpener(hub::HubWindow::Show_Many_Review, {});
+    QVERIFY(!pageShownUnder);
+    QVERIFY(page->isVisible());
+
     // A bank set used questions: the dial says so once its window closes.
     hub::registerWindowOpener(hub::HubWindow::QuestionBankOpenScreen, [this](MainInfo &hub) {
         m_service->script("get_question_status.asp", QByteArray("LEFT:711~~~9"));
