@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace questionListView {
 
 QTreeWidget *make(QWidget *parent, const twips::Place &place, const QList<Column> &columns)
@@ -23,8 +25,12 @@ QTreeWidget *make(QWidget *parent, const twips::Place &place, const QList<Column
     list->header()->setMinimumSectionSize(0);
     list->header()->setStretchLastSection(false);
     list->setColumnWidth(0, 0);
-    for (int i = 0; i < columns.size(); ++i)
-        list->setColumnWidth(i + 1, twips::toPixels(columns.at(i).width));
+    // A shown column is at least as wide as its heading ("Question Subject"
+    // was cut to "Question Subje"); a column given no width stays hidden.
+    for (int i = 0; i < columns.size(); ++i) {
+        const int width = twips::toPixels(columns.at(i).width);
+        list->setColumnWidth(i + 1, width == 0 ? 0 : std::max(width, list->header()->sectionSizeHint(i + 1)));
+    }
     return list;
 }
 

@@ -65,7 +65,6 @@ const QList<questionListView::Column> columns{
     {"Your Answer", 1240},    {"Time", 800},           {"Answer Change", 0},
 };
 constexpr int subjectColumn = 3;
-constexpr int subjectColumnWidth = 1440;
 constexpr int yourAnswerColumn = 5;
 
 // The per-type table in Frame2: a heading row, then 4 rows of a heading
@@ -145,6 +144,8 @@ void Show_Review::createControls()
     STATS->hide();
     createScores(STATS);
     ListView1 = questionListView::make(STATS, ListView1Place, columns);
+    // As wide as the list made it, for its heading; the verbal view hides it.
+    m_subjectColumnWidth = ListView1->columnWidth(subjectColumn);
     ListView1->setAccessibleName(QStringLiteral("Questions"));
     connect(ListView1, &QTreeWidget::itemDoubleClicked, this, [this] { ListView1_DblClick(); });
     controls::label(STATS, Label19Place, QStringLiteral("Double  Click To Go To Question"));
@@ -294,7 +295,7 @@ void Show_Review::showQuestionList(const QList<review::QuestionRow> &rows)
 
 void Show_Review::setSubjectColumnShown(bool shown)
 {
-    ListView1->setColumnWidth(subjectColumn, shown ? twips::toPixels(subjectColumnWidth) : 0);
+    ListView1->setColumnWidth(subjectColumn, shown ? m_subjectColumnWidth : 0);
 }
 
 void Show_Review::showTypeRows(const QList<review::TypeRow> &rows)

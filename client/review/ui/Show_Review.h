@@ -59,6 +59,7 @@ private:
     QComboBox *Combo1 = nullptr;
     QWidget *STATS = nullptr;
     QHash<QString, QLabel *> m_scoreLabels;
+    int m_subjectColumnWidth = 0;
     QTreeWidget *ListView1 = nullptr;
     QHash<QString, QLabel *> m_cells;
     QChartView *MSChart1 = nullptr;

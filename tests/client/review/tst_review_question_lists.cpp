@@ -9,12 +9,15 @@
 #include "review/ui/Jump.h"
 #include "review/ui/ReviewLaunchers.h"
 #include "review/ui/Show_Many_Review.h"
+#include "review/ui/Show_Review.h"
 #include "shell/ui/HubExtensions.h"
 #include "shell/ui/MainInfo.h"
 #include "shell/ui/WindowOpeners.h"
 #include "support/FakeService.h"
 #include "support/ScriptedUi.h"
 
+#include <QComboBox>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -80,6 +83,7 @@ private slots:
     void failedRequestsAreTold();
     void hiddenHubButtonsOpenTheListsAndGetTheHubBack_data();
     void hiddenHubButtonsOpenTheListsAndGetTheHubBack();
+    void headingsFitTheirColumns();
 
 private:
     QTemporaryDir m_settings;
@@ -349,6 +353,36 @@ void QuestionListsTest::hiddenHubButtonsOpenTheListsAndGetTheHubBack()
     QVERIFY(m_opened.isEmpty());
     hub::registerWindowOpener(hub::HubWindow::Jump, {});
     hub::registerWindowOpener(hub::HubWindow::Jump2, {});
+}
+
+// Every shown column of every question list is as wide as its heading,
+// the report's subject column also once the verbal view has hidden it.
+void QuestionListsTest::headingsFitTheirColumns()
+{
+    const auto cutHeadings = [](QWidget &window) {
+        QStringList cut;
+        for (const QTreeWidget *list : window.findChildren<QTreeWidget *>()) {
+            for (int c = 0; c < list->columnCount(); ++c) {
+                const int width = list->columnWidth(c);
+                if (width > 0 && width < list->header()->sectionSizeHint(c))
+                    cut << window.objectName() + ": " + list->headerItem()->text(c);
+            }
+        }
+        return cut;
+    };
+    // The windows' requests find nothing here; each asks whether to try
+    // again, and the answer is to stop.
+    m_ui->answers = QList<QMessageBox::StandardButton>(20, QMessageBox::Abort);
+    Show_Many_Review bank;
+    Jump questions(review::JumpList::Questions);
+    Jump databank(review::JumpList::Databank);
+    Show_Review report;
+    QStringList cut = cutHeadings(bank) + cutHeadings(questions) + cutHeadings(databank) + cutHeadings(report);
+    auto *section = report.findChild<QComboBox *>(QStringLiteral("Combo1"));
+    emit section->textActivated(QStringLiteral("Verbal"));
+    emit section->textActivated(QStringLiteral("Quantitative"));
+    cut << cutHeadings(report);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(QuestionListsTest)
