@@ -20,7 +20,17 @@ struct ChoiceGeometry {
 };
 
 constexpr ChoiceGeometry normalGeometry{2000, 1200, 1900, 1405, 1600};
-constexpr ChoiceGeometry setGeometry{600, 800, 500, 0, 200};
+// The passage-set column's choices break 450 short of its edge, which the
+// column's scroll bar needs, rather than 800: lines used to end a fifth of
+// the column early.
+constexpr ChoiceGeometry setGeometry{600, 450, 500, 0, 200};
+
+// A radio's top below its line's top: the 13-pixel circle then sits on the
+// middle of the 12-point text line beside it, not above it.
+constexpr int radioDrop = 80;
+// From the last line of a passage-set choice to the first of the next: a
+// line and a gap, so two choices do not read as one.
+constexpr int setChoiceStep = 450;
 
 // How many choices to draw: ChoiceCount read as a number, at most five (there
 // are only five text fields), never below zero.
@@ -67,9 +77,9 @@ ReviewNumbers readReviewNumbers(const ChoiceFields &fields, const ChoiceSetting 
             reviewNumber(fields.CorrectChoice, QStringLiteral("correct choice"), problems)};
 }
 
-// The radio of choice i: unselected in a run; in review the stored answer
-// shows selected, and the correct choice a check mark at markLeft, the later
-// rule overriding the earlier.
+// The radio of choice i: unselected in a run; in review the correct choice
+// shows a green tick and a wrong stored answer a red cross, each at markLeft,
+// beside the radio as the student left it.
 RadioOp radioFor(int choice, int top, const ChoiceSetting &setting, const ReviewNumbers &review,
                  const ChoiceGeometry &geometry)
 {
@@ -77,8 +87,13 @@ RadioOp radioFor(int choice, int top, const ChoiceSetting &setting, const Review
                   !setting.review};
     const bool answered = review.answer == choice;
     const bool correct = review.correct == choice;
-    if (answered)
+    if (answered && review.correct) {
+        radio.picture = RadioPicture::WrongChosen;
+        radio.left = geometry.markLeft;
+    } else if (answered) {
+        // Without a readable correct choice the answer is shown, not judged.
         radio.picture = RadioPicture::Selected;
+    }
     if (correct) {
         radio.picture = answered ? RadioPicture::CorrectChosen : RadioPicture::CorrectNotChosen;
         radio.left = geometry.markLeft;
@@ -275,7 +290,7 @@ ChoiceLayout Draw_Choices(const ChoiceFields &fields, int textBottom, const Choi
     for (int i = 0; i < out.drawnChoices; ++i) {
         const int top = c + 200;
         out.ChoiceTop[i] = top;
-        out.ops.push_back(radioFor(i + 1, c + 220, setting, review, normalGeometry));
+        out.ops.push_back(radioFor(i + 1, top + radioDrop, setting, review, normalGeometry));
         ChoiceTextLayout text(splitWords(out.rewrittenText[i]), top, width, setting.surfaceBold, pictures,
                               setting.measure, out);
         text.run();
@@ -299,9 +314,9 @@ ChoiceLayout Draw_Set_Choices(const ChoiceFields &fields, int textBottom, int se
     int y = std::max(textBottom, setTextBottom) + 500;
     for (int i = 0; i < out.drawnChoices; ++i) {
         out.ChoiceTop[i] = y;
-        out.ops.push_back(radioFor(i + 1, y + 20, setting, review, setGeometry));
+        out.ops.push_back(radioFor(i + 1, y + radioDrop, setting, review, setGeometry));
         y = layOutSetChoiceText(out.rewrittenText[i], y, width, setting.surfaceBold, setting.measure, out.ops);
-        y += 280;
+        y += setChoiceStep;
         out.ChoiceBottom[i] = y;
     }
     out.surfaceHeight = y + 10000;

@@ -17,6 +17,8 @@ QString radioName(RadioPicture picture)
         return QStringLiteral("correct-not-chosen");
     case RadioPicture::CorrectChosen:
         return QStringLiteral("correct-chosen");
+    case RadioPicture::WrongChosen:
+        return QStringLiteral("wrong-chosen");
     }
     return {};
 }
@@ -64,6 +66,8 @@ QString radioPictureFile(RadioPicture picture)
         return QStringLiteral("v_not_select.gif");
     case RadioPicture::CorrectChosen:
         return QStringLiteral("v_select.gif");
+    case RadioPicture::WrongChosen:
+        return QStringLiteral("x_select.gif");
     }
     return {};
 }

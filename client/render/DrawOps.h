@@ -48,6 +48,7 @@ enum class RadioPicture {
     Selected,         // radio-button-select.jpg: the selected choice, or the stored answer in review
     CorrectNotChosen, // v_not_select.gif: review, the correct choice the student did not pick
     CorrectChosen,    // v_select.gif: review, the correct choice the student picked
+    WrongChosen,      // x_select.gif: review, a wrong choice the student picked (a red cross)
 };
 
 // The radio picture box of choice `choice` (1-based). It is a control of the

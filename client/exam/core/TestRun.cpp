@@ -546,6 +546,9 @@ void TestRun::showEssay()
 
 void TestRun::selectOn(int choice)
 {
+    // A review shows the stored answer; nothing there can choose another.
+    if (reviewing())
+        return;
     m_view.showControl(TestControl::Next, true);
     for (std::size_t i = 0; i < m_w.radios.size(); ++i) {
         m_w.radios[i] = static_cast<int>(i) + 1 == choice ? render::RadioPicture::Selected

@@ -41,8 +41,16 @@ void ChoiceRadios::create(const render::ChoiceLayout &choices, QWidget *surface,
         box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         box->setGeometry(twips::toPixels(radio->left), twips::toPixels(radio->top), shown.width(),
                          twips::toPixels(radio->height));
-        box->setEnabled(radio->enabled);
-        box->setCursor(Qt::PointingHandCursor);
+        // In review the marks must be plainly seen: a disabled label would
+        // draw the tick and the cross in faint grey, so the radio stays
+        // enabled and lets the mouse through instead (the run ignores a
+        // choice in review in any case).
+        if (radio->enabled) {
+            box->setCursor(Qt::PointingHandCursor);
+        } else {
+            box->setAttribute(Qt::WA_TransparentForMouseEvents);
+            box->setAccessibleDescription(QStringLiteral("Review: the answer cannot be changed"));
+        }
         // Named by the letter whose key picks the same choice, and by what the choice says.
         QString name = QStringLiteral("Choice %1").arg(QChar(u'A' + radio->choice - 1));
         if (const QString said = choices.spokenText(radio->choice); !said.isEmpty())

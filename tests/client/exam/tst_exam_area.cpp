@@ -222,8 +222,15 @@ void TestAreaWindow::reviewMarksAndSteps()
     testRunState().RunReviewFlag = true;
     testRunState().RunReviewAnswers = {"", "2", "3"};
     const auto window = openWindow(QStringLiteral("q:1,q:2"));
-    for (int i = 1; i <= 5; ++i)
-        QVERIFY(!window->findChild<QWidget *>(QStringLiteral("Redio(%1)").arg(i))->isEnabled());
+    // The marks are drawn in full colour (a disabled radio would grey them);
+    // the mouse goes through the radios and a choice changes nothing.
+    for (int i = 1; i <= 5; ++i) {
+        QWidget *radio = window->findChild<QWidget *>(QStringLiteral("Redio(%1)").arg(i));
+        QVERIFY(radio->isEnabled());
+        QVERIFY(radio->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+    QTest::mouseClick(window->findChild<QWidget *>("Redio(5)"), Qt::LeftButton);
+    QCOMPARE(testRunState().CurrentAnswer, QString());
     // The correct choice, chosen: its check mark stands left of the radios.
     QCOMPARE(window->findChild<QWidget *>("Redio(2)")->x(), 1405 / 15);
     QVERIFY(window->control("CmdNext")->isVisible());
@@ -235,6 +242,8 @@ void TestAreaWindow::reviewMarksAndSteps()
     QCOMPARE(window->control("Label1")->property("text").toString(), QStringLiteral("Question 2 of 2"));
     QVERIFY(window->control("CMD_Back")->isVisible());
     QCOMPARE(window->findChild<QWidget *>("Redio(4)")->x(), 1405 / 15);
+    // The wrong answer chosen there is crossed at the same place.
+    QCOMPARE(window->findChild<QWidget *>("Redio(3)")->x(), 1405 / 15);
     QCOMPARE(m_service.requestsFor(QStringLiteral("get_me_question.asp")).size(), 2);
 }
 

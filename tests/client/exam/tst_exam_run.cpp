@@ -282,7 +282,11 @@ void TestRunLogic::reviewMarksStoredAndCorrectAnswers()
     QCOMPARE(m_current.Answer, QStringLiteral("3"));
     using render::RadioPicture;
     QCOMPARE(m_run->window().radios, (std::vector<RadioPicture>{RadioPicture::Unselected, RadioPicture::CorrectNotChosen,
-                                                                 RadioPicture::Selected, RadioPicture::Unselected}));
+                                                                 RadioPicture::WrongChosen, RadioPicture::Unselected}));
+    // Nothing in review chooses another answer: not a radio, not a key.
+    m_run->Select_Choice(4);
+    QCOMPARE(m_run->window().radios[3], RadioPicture::Unselected);
+    QVERIFY(m_state.CurrentAnswer.isEmpty());
     m_run->Next_Click();
     QCOMPARE(m_run->window().radios, (std::vector<RadioPicture>{RadioPicture::Unselected, RadioPicture::CorrectChosen,
                                                                  RadioPicture::Unselected, RadioPicture::Unselected}));

@@ -84,8 +84,8 @@ void ChoiceLayoutTest::fiveOneLineChoices()
     const ChoiceLayout laid = Draw_Choices(fiveLetters(), 1000, {false, false, radioWidth}, pictures);
     QCOMPARE(bands(laid.ChoiceTop), (QList<int>{1500, 2000, 2500, 3000, 3500}));
     QCOMPARE(bands(laid.ChoiceBottom), (QList<int>{1800, 2300, 2800, 3300, 3800}));
-    QCOMPARE(radios(laid.ops).first(), QStringLiteral("radio 1 unselected 1705 1520 190 enabled"));
-    QCOMPARE(radios(laid.ops).last(), QStringLiteral("radio 5 unselected 1705 3520 190 enabled"));
+    QCOMPARE(radios(laid.ops).first(), QStringLiteral("radio 1 unselected 1705 1580 190 enabled"));
+    QCOMPARE(radios(laid.ops).last(), QStringLiteral("radio 5 unselected 1705 3580 190 enabled"));
     QCOMPARE(withoutRadios(laid.ops).first(), QStringLiteral(R"(text 2000 1500 12 plain "A")"));
     QCOMPARE(laid.scroll, (ScrollSettings{2800, 1000, 2000}));
     QCOMPARE(laid.surfaceHeight, 13800);
@@ -183,26 +183,26 @@ void ChoiceLayoutTest::reviewMarks_data()
     QTest::addColumn<QString>("correct");
     QTest::addColumn<QStringList>("marks");
     QTest::addColumn<int>("problems");
-    const QString one = QStringLiteral("radio 1 unselected 1705 1520 190 disabled");
-    const QString two = QStringLiteral("radio 2 unselected 1705 2020 190 disabled");
-    const QString three = QStringLiteral("radio 3 unselected 1705 2520 190 disabled");
+    const QString one = QStringLiteral("radio 1 unselected 1705 1580 190 disabled");
+    const QString two = QStringLiteral("radio 2 unselected 1705 2080 190 disabled");
+    const QString three = QStringLiteral("radio 3 unselected 1705 2580 190 disabled");
     QTest::newRow("correct choice chosen") << true << "2" << "2"
-                                           << QStringList{one, "radio 2 correct-chosen 1405 2020 190 disabled", three}
+                                           << QStringList{one, "radio 2 correct-chosen 1405 2080 190 disabled", three}
                                            << 0;
     QTest::newRow("wrong answer") << true << "1" << "3"
-                                  << QStringList{"radio 1 selected 1705 1520 190 disabled", two,
-                                                 "radio 3 correct-not-chosen 1405 2520 190 disabled"}
+                                  << QStringList{"radio 1 wrong-chosen 1405 1580 190 disabled", two,
+                                                 "radio 3 correct-not-chosen 1405 2580 190 disabled"}
                                   << 0;
     QTest::newRow("unanswered") << true << "" << "3"
-                                << QStringList{one, two, "radio 3 correct-not-chosen 1405 2520 190 disabled"} << 0;
+                                << QStringList{one, two, "radio 3 correct-not-chosen 1405 2580 190 disabled"} << 0;
     QTest::newRow("stored answer not a number")
-        << true << "x" << "1" << QStringList{"radio 1 correct-not-chosen 1405 1520 190 disabled", two, three} << 1;
+        << true << "x" << "1" << QStringList{"radio 1 correct-not-chosen 1405 1580 190 disabled", two, three} << 1;
     QTest::newRow("correct choice not a number")
-        << true << "2" << "?" << QStringList{one, "radio 2 selected 1705 2020 190 disabled", three} << 1;
+        << true << "2" << "?" << QStringList{one, "radio 2 selected 1705 2080 190 disabled", three} << 1;
     QTest::newRow("run mode marks nothing")
         << false << "2" << "2"
-        << QStringList{"radio 1 unselected 1705 1520 190 enabled", "radio 2 unselected 1705 2020 190 enabled",
-                       "radio 3 unselected 1705 2520 190 enabled"}
+        << QStringList{"radio 1 unselected 1705 1580 190 enabled", "radio 2 unselected 1705 2080 190 enabled",
+                       "radio 3 unselected 1705 2580 190 enabled"}
         << 0;
 }
 
@@ -271,11 +271,11 @@ void ChoiceLayoutTest::setChoicesTouch()
 {
     // y starts 500 below the greater of the two bottoms.
     const ChoiceLayout laid = Draw_Set_Choices(fiveLetters(), 1000, 1200, {false, false, radioWidth});
-    QCOMPARE(bands(laid.ChoiceTop), (QList<int>{1700, 1980, 2260, 2540, 2820}));
-    QCOMPARE(bands(laid.ChoiceBottom), (QList<int>{1980, 2260, 2540, 2820, 3100}));
-    QCOMPARE(radios(laid.ops).first(), QStringLiteral("radio 1 unselected 305 1720 190 enabled"));
+    QCOMPARE(bands(laid.ChoiceTop), (QList<int>{1700, 2150, 2600, 3050, 3500}));
+    QCOMPARE(bands(laid.ChoiceBottom), (QList<int>{2150, 2600, 3050, 3500, 3950}));
+    QCOMPARE(radios(laid.ops).first(), QStringLiteral("radio 1 unselected 305 1780 190 enabled"));
     QCOMPARE(withoutRadios(laid.ops).first(), QStringLiteral(R"(text 600 1700 12 plain "A")"));
-    QCOMPARE(laid.surfaceHeight, 13100);
+    QCOMPARE(laid.surfaceHeight, 13950);
     QCOMPARE(laid.scroll, (ScrollSettings{32000, 1000, 2000}));
     const ChoiceLayout later = Draw_Set_Choices(fiveLetters(), 2000, 1200, {false, false, radioWidth});
     QCOMPARE(later.ChoiceTop[0], 2500);
@@ -287,16 +287,25 @@ void ChoiceLayoutTest::setChoiceText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("ops");
     QTest::addColumn<int>("bottom");
-    QTest::newRow("two wide words a line, margin 800")
+    QTest::newRow("two wide words a line")
         << QStringList(3, wide).join(QLatin1Char(' '))
         << QStringList{"text 600 1500 12 plain \"" + wide + "\"", "text 2450 1500 12 plain \"" + wide + "\"",
                        "text 600 1800 12 plain \"" + wide + "\""}
-        << 2080;
+        << 2250;
     QTest::newRow("markup drawn as plain words")
         << "x@+2 img:pic1" << QStringList{R"(text 600 1500 12 plain "x@+2")", R"(text 1430 1500 12 plain "img:pic1")"}
-        << 1780;
+        << 1950;
     QTest::newRow("paragraph") << "a\r\nb"
-                               << QStringList{R"(text 600 1500 12 plain "a")", R"(text 600 1800 12 plain "b")"} << 2080;
+                               << QStringList{R"(text 600 1500 12 plain "a")", R"(text 600 1800 12 plain "b")"} << 2250;
+    // The column's lines run to 450 short of its edge, 4965 here: a ten-letter
+    // word at 3280 ends at 4780 and stays on the line (800 short, it broke).
+    const QString seven(7, QLatin1Char('m'));
+    const QString ten(10, QLatin1Char('m'));
+    QTest::newRow("lines run to 450 short of the edge")
+        << QStringList{seven, seven, ten}.join(QLatin1Char(' '))
+        << QStringList{"text 600 1500 12 plain \"" + seven + "\"", "text 1940 1500 12 plain \"" + seven + "\"",
+                       "text 3280 1500 12 plain \"" + ten + "\""}
+        << 1950;
 }
 
 void ChoiceLayoutTest::setChoiceText()
@@ -322,8 +331,8 @@ void ChoiceLayoutTest::hitTests_data()
     QTest::newRow("last band") << false << 5000 << 3800 << 5;
     QTest::newRow("below the last band") << false << 5000 << 3801 << 0;
     QTest::newRow("set: x = 200 picks nothing") << true << 200 << 1700 << 0;
-    QTest::newRow("set: shared edge goes to the first band") << true << 201 << 1980 << 1;
-    QTest::newRow("set: next band") << true << 201 << 1981 << 2;
+    QTest::newRow("set: shared edge goes to the first band") << true << 201 << 2150 << 1;
+    QTest::newRow("set: next band") << true << 201 << 2151 << 2;
 }
 
 void ChoiceLayoutTest::hitTests()

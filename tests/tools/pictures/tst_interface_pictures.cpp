@@ -97,7 +97,7 @@ void AssetsPicturesTest::namesTheClientUsesAreBuilt_data()
         names << QStringLiteral("img/") + centre + QStringLiteral("1.gif") << QStringLiteral("img/") + centre + QStringLiteral("2.gif");
     names << "img/test.gif" << "img/review.gif" << "img/memory.gif" << "img/games.gif" << "img/gauges2.jpg"
           << "img/4.gif" << "img/quantitative.gif" << "img/radio-button.jpg" << "img/radio-button-select.jpg"
-          << "img/v_not_select.gif" << "img/v_select.gif" << "images/loading.gif" << "img/progress_back.jpg"
+          << "img/v_not_select.gif" << "img/v_select.gif" << "img/x_select.gif" << "images/loading.gif" << "img/progress_back.jpg"
           << "img/progress_top.gif" << "img/close.gif";
     for (const QString &name : names)
         QTest::newRow(qPrintable(name)) << name;
