@@ -193,7 +193,8 @@ void StatisticsReportTest::reportOfATakenDiagnosticTest()
         QCOMPARE(labelText(report, "stat_2"), QStringLiteral("TOTAL"));
         QCOMPARE(labelText(report, "stat_21"), QStringLiteral("20"));
         QCOMPARE(labelText(report, "stat_22"), QStringLiteral("100%"));
-        QCOMPARE(labelText(report, "stat_25"), QStringLiteral("17"));
+        // Every one of the diagnostic's 20 questions was answered.
+        QCOMPARE(labelText(report, "stat_25"), QStringLiteral("0"));
 
         auto *combo = report.findChild<QComboBox *>(QStringLiteral("Combo1"));
         combo->setCurrentText(QStringLiteral("Verbal"));
@@ -203,7 +204,7 @@ void StatisticsReportTest::reportOfATakenDiagnosticTest()
         QCOMPARE(list->columnWidth(3), 0);
         QCOMPARE(labelText(report, "stat_3"), QStringLiteral("TOTAL"));
         QCOMPARE(labelText(report, "stat_33"), QStringLiteral("2"));
-        QCOMPARE(labelText(report, "stat_35"), QStringLiteral("21"));
+        QCOMPARE(labelText(report, "stat_35"), QStringLiteral("0"));
         // The last two verbal answers are the wrong ones, red and bold.
         const QTreeWidgetItem *wrong = list->topLevelItem(19);
         QVERIFY(wrong->font(5).bold());

@@ -2,6 +2,8 @@
 
 #include "review/core/ScoreTables.h"
 
+#include <algorithm>
+
 namespace review {
 
 namespace {
@@ -119,7 +121,7 @@ ReviewTallies tallyRecords(const QList<ReviewRecord> &records)
     return t;
 }
 
-QList<TypeRow> typeReportRows(const ReviewTallies &t, const QString &typeList)
+QList<TypeRow> typeReportRows(const ReviewTallies &t, const QString &typeList, int placesInTest)
 {
     QList<TypeTally> types;
     int sectionCount = 0;
@@ -137,6 +139,8 @@ QList<TypeRow> typeReportRows(const ReviewTallies &t, const QString &typeList)
     } else {
         return {};
     }
+    if (placesInTest > 0)
+        questionCount = std::min(questionCount, placesInTest);
     QList<TypeRow> rows;
     for (const TypeTally &type : types)
         rows.append(typeRow(type));

@@ -46,7 +46,10 @@ struct TypeRow {
 
 // The rows for a type list: "DS", "PS", "TOTAL" for quantitativeTypes, "CR",
 // "RC", "SC", "TOTAL" for verbalTypes; no rows for any other list.
-QList<TypeRow> typeReportRows(const ReviewTallies &tallies, const QString &typeList);
+// placesInTest: the section's length in the test when it is shorter than
+// the exam's (a diagnostic test), for the TOTAL row's unanswered count; 0
+// for the exam's.
+QList<TypeRow> typeReportRows(const ReviewTallies &tallies, const QString &typeList, int placesInTest = 0);
 
 // One item of a section's question list.
 struct QuestionRow {

@@ -104,7 +104,10 @@ void StatisticsReportRun::Show_Type_Report(const QString &typeList)
         return;
     const review::QuestionList list = review::questionList(*records, typeList);
     m_view.showQuestionList(list.rows);
-    m_view.showTypeRows(review::typeReportRows(m_tallies, typeList));
+    const protocol::Section section =
+        typeList == review::verbalTypes ? protocol::Section::Verbal : protocol::Section::Quantitative;
+    m_view.showTypeRows(
+        review::typeReportRows(m_tallies, typeList, review::placesInList(m_testQuestionList, section)));
     m_view.showChart(list.wrong, list.correct);
 }
 

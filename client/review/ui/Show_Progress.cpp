@@ -2,6 +2,7 @@
 
 #include "core/ServiceRequest.h"
 #include "core/UserIdentity.h"
+#include "exam/core/TestCatalogue.h"
 #include "review/ui/QuestionListView.h"
 #include "ui/Controls.h"
 #include "ui/ImageButtonHost.h"
@@ -9,14 +10,18 @@
 #include "ui/Palette.h"
 #include "ui/Stage.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QCursor>
 #include <QLabel>
 #include <QLineSeries>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -39,17 +44,26 @@ const QList<questionListView::Column> shareColumns{
 // The series, each with the axis its scale fits: the overall score runs in
 // hundreds, the section scores in tens.
 enum class Score { Overall, Quantitative, Verbal };
+// Each line has its own pen and marker: the two section lines share an axis
+// and often a value, and the verbal line, drawn last, would hide the
+// quantitative one. The quantitative line is wide and solid, the verbal one
+// narrow and dashed over it, so both show where they meet.
 struct Series {
     const char *name;
     QColor colour;
     Score score;
+    int width;
+    Qt::PenStyle style;
     bool overall() const { return score == Score::Overall; }
 };
 const Series seriesList[] = {
-    {"Overall Score", palette::brand, Score::Overall},
-    {"Quantitative Score", QColor(0x2e, 0x7d, 0x32), Score::Quantitative},
-    {"Verbal Score", QColor(0xb3, 0x4f, 0x14), Score::Verbal},
+    {"Overall Score", palette::brand, Score::Overall, 3, Qt::SolidLine},
+    {"Quantitative Score", QColor(0x2e, 0x7d, 0x32), Score::Quantitative, 5, Qt::SolidLine},
+    {"Verbal Score", QColor(0xb3, 0x4f, 0x14), Score::Verbal, 2, Qt::DashLine},
 };
+
+// The longest a test's name is on the axis; the full name is in the tooltip.
+constexpr int axisNameLength = 14;
 
 double seriesValue(const review::ScorePoint &point, const Series &series)
 {
@@ -64,15 +78,30 @@ double seriesValue(const review::ScorePoint &point, const Series &series)
     return 0;
 }
 
-QValueAxis *valueAxis(const QString &title, double low, double high)
+// A score axis with ticks every `step` from a multiple of it, and half a
+// step of room beyond the lowest and highest score: a score of 0 (or of the
+// top) is drawn whole inside the chart, not cut at its edge, and no tick
+// below 0 is labelled.
+QValueAxis *valueAxis(const QString &title, double low, double high, double step)
 {
     auto *axis = new QValueAxis;
     axis->setTitleText(title);
     axis->setLabelFormat(QStringLiteral("%d"));
-    // A flat line still gets a band around it.
-    axis->setRange(std::max(0.0, low - 10), high + 10);
-    axis->applyNiceNumbers();
+    const double first = std::floor(low / step) * step;
+    const double last = std::max(std::ceil(high / step) * step, first + step);
+    axis->setTickType(QValueAxis::TicksDynamic);
+    axis->setTickAnchor(first);
+    axis->setTickInterval(step);
+    axis->setRange(first - step / 2, last + step / 2);
     return axis;
+}
+
+// A finished test's text ("Diagnostic Test (2026-12-01)") short enough for
+// the axis.
+QString axisName(const QString &test)
+{
+    const QString name = catalogue::finishedTestName(test);
+    return name.size() <= axisNameLength ? name : name.left(axisNameLength - 1) + QChar(0x2026);
 }
 
 } // namespace
@@ -158,10 +187,20 @@ void Show_Progress::fillChart(const review::ScoreProgress &progress)
     for (const Series &series : seriesList) {
         auto *line = new QLineSeries;
         line->setName(QString::fromLatin1(series.name));
-        line->setColor(series.colour);
+        QPen pen(series.colour, series.width, series.style);
+        line->setPen(pen);
         // A single test is a point, not a line: mark every test plainly.
         line->setPointsVisible(true);
         line->setMarkerSize(9);
+        // Hovering a point names its test in full.
+        connect(line, &QLineSeries::hovered, this, [this, line, progress](const QPointF &at, bool state) {
+            if (!state)
+                return QToolTip::hideText();
+            for (const review::ScorePoint &point : progress.points) {
+                if (std::abs(point.position - at.x()) < 0.5)
+                    QToolTip::showText(QCursor::pos(), QStringLiteral("%1: %2").arg(point.test, line->name()));
+            }
+        });
         for (const review::ScorePoint &point : progress.points) {
             const double value = seriesValue(point, series);
             line->append(point.position, value);
@@ -175,17 +214,19 @@ void Show_Progress::fillChart(const review::ScoreProgress &progress)
         lines << line;
     }
 
-    auto *positions = new QValueAxis;
+    // The tests by name under their points (numbers alone said nothing).
+    auto *positions = new QCategoryAxis;
     positions->setTitleText(ScoreProgressRun::positionAxisTitle());
-    positions->setLabelFormat(QStringLiteral("%d"));
-    positions->setTickType(QValueAxis::TicksDynamic);
-    positions->setTickAnchor(1);
-    positions->setTickInterval(std::max(1, (last + 9) / 10));
+    positions->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    for (const review::ScorePoint &point : progress.points)
+        positions->append(QStringLiteral("%1. %2").arg(point.position).arg(axisName(point.test)), point.position);
     positions->setRange(0.5, last + 0.5);
     chart->addAxis(positions, Qt::AlignBottom);
-    QValueAxis *overallAxis = valueAxis(QString::fromLatin1(seriesList[0].name), overallLow, overallHigh);
+    const double overallStep = overallHigh - overallLow > 300 ? 100 : 50;
+    QValueAxis *overallAxis = valueAxis(QString::fromLatin1(seriesList[0].name), overallLow, overallHigh, overallStep);
     chart->addAxis(overallAxis, Qt::AlignLeft);
-    QValueAxis *sectionAxis = valueAxis(QStringLiteral("Section scores"), sectionLow, sectionHigh);
+    QValueAxis *sectionAxis =
+        valueAxis(QStringLiteral("Section scores"), sectionLow, sectionHigh, sectionHigh - sectionLow > 30 ? 10 : 5);
     chart->addAxis(sectionAxis, Qt::AlignRight);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         lines.at(i)->attachAxis(positions);

@@ -61,7 +61,7 @@ constexpr twips::Place scoreNotePlace{"scoreNote", 8100, 6615, 4290, 255};
 
 // The question list: the hidden id column comes first, then these.
 const QList<questionListView::Column> columns{
-    {"Number", 1440},         {"Question Type", 1440}, {"Question Subject", 1440}, {"Correct Answer", 1340},
+    {"Number", 900},          {"Question Type", 1440}, {"Question Subject", 1440}, {"Correct Answer", 1340},
     {"Your Answer", 1240},    {"Time", 800},           {"Answer Change", 0},
 };
 constexpr int subjectColumn = 3;

@@ -175,16 +175,19 @@ void StatisticsCenter::reportProblem(const QString &text)
 
 void StatisticsCenter::openReport()
 {
+    const MainInfo::PageCover cover(m_hub);
     reportOpener()(&m_hub);
 }
 
 void StatisticsCenter::openBankReview()
 {
+    const MainInfo::PageCover cover(m_hub);
     if (const hub::WindowOpener *opener = hub::windowOpener(hub::HubWindow::Show_Many_Review))
         (*opener)(m_hub);
 }
 
 void StatisticsCenter::openProgress()
 {
+    const MainInfo::PageCover cover(m_hub);
     Show_Progress::open(&m_hub);
 }

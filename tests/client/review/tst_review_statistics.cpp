@@ -328,6 +328,8 @@ void ReviewStatisticsTest::loadFillsTheReport()
     QVERIFY(shortView.scores);
     QCOMPARE(shortView.scores->note, review::estimatedScoresNote);
     QVERIFY(shortView.scores->overall.toInt() > 200);
+    // Both of its two quantitative questions were answered: none is missing.
+    QCOMPARE(shortView.typeRows.last().notAnswered, QStringLiteral("0"));
 }
 
 void ReviewStatisticsTest::reportStopsOnAFailedRequest_data()

@@ -25,12 +25,14 @@
 #include "support/ScriptedUi.h"
 #include "ui/ScrollingForm.h"
 
+#include <QCategoryAxis>
 #include <QChartView>
 #include <QLabel>
 #include <QLineSeries>
 #include <QListWidget>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QValueAxis>
 #include <QtTest>
 
 Q_DECLARE_METATYPE(FakeService::Reply)
@@ -410,11 +412,25 @@ void ReviewWindowsTest::progressWindow()
         QVERIFY(chart->isVisible());
         const QList<QAbstractSeries *> series = chart->chart()->series();
         QCOMPARE(series.size(), 3);
+        QList<QPen> pens;
         for (QAbstractSeries *line : series) {
             const QList<QPointF> points = qobject_cast<QLineSeries *>(line)->points();
             QCOMPARE(points.size(), 1);
             QCOMPARE(points.first().x(), 1.0);
+            pens << qobject_cast<QLineSeries *>(line)->pen();
+            // Each point lies inside its axis's range, not on its edge.
+            for (QAbstractAxis *axis : line->attachedAxes()) {
+                if (auto *values = qobject_cast<QValueAxis *>(axis); values && axis->orientation() == Qt::Vertical)
+                    QVERIFY(values->min() < points.first().y() && points.first().y() < values->max());
+            }
         }
+        // The two section lines share an axis; each is drawn so both show.
+        QVERIFY(pens.at(1).widthF() > pens.at(2).widthF());
+        QVERIFY(pens.at(1).style() != pens.at(2).style());
+        // The test is named under its point.
+        auto *positions = qobject_cast<QCategoryAxis *>(chart->chart()->axes(Qt::Horizontal).value(0));
+        QVERIFY(positions);
+        QCOMPARE(positions->categoriesLabels(), QStringList{"1. First"});
         QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Unscored"))->text(),
                  ScoreProgressRun::unscoredText({"Essay (2026-12-02)"}));
         QVERIFY(window.findChild<QLabel *>(QStringLiteral("PractiseNext"))->text().startsWith("Practise next: "));
