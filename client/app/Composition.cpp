@@ -19,6 +19,8 @@
 #include "shell/ui/MainInfo.h"
 #include "shell/ui/WindowOpeners.h"
 
+#include <QTimer>
+
 namespace composition {
 
 ReviewLaunchers &reviewLaunchers(MainInfo &hub)
@@ -41,7 +43,12 @@ void plugIntoHub()
     // The review-start timer runs once as the hub loads, and again after
     // "Review Test" at the end of a test, which also opens the report of
     // the test just taken.
-    hub::registerHubLoaded([](MainInfo &hub) { reviewLaunchers(hub).startReviewClock(); });
+    hub::registerHubLoaded([](MainInfo &hub) {
+        reviewLaunchers(hub).startReviewClock();
+        // A run stopped before its end is offered right after sign-in, once
+        // the hub is up, not only when its list is opened.
+        QTimer::singleShot(0, &hub, [&hub] { TestCenter::of(hub).offerStoppedRun(); });
+    });
     TestCenter::setReviewAfterTest([](MainInfo &hub) {
         reviewLaunchers(hub).startReviewClock();
         StatisticsCenter::openReportOver(&hub);

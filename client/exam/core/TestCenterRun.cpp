@@ -192,6 +192,16 @@ bool TestCenterRun::stoppedBeforeItsEnd(const QString &finishedTest) const
     });
 }
 
+std::optional<int> TestCenterRun::stoppedRunList() const
+{
+    if (!m_journal || !m_journal->usable())
+        return std::nullopt;
+    const QList<JournalRun> stopped = m_journal->openRuns(m_user.UserId, JournalRunKind::Test);
+    if (stopped.isEmpty())
+        return std::nullopt;
+    return catalogue::kindAfterTest(stopped.first().diagnosticFlag);
+}
+
 void TestCenterRun::Start_Test_Click()
 {
     begin(false);

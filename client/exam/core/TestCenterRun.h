@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <optional>
+
 // The test center of the hub: listing the student's tests of a kind and the
 // finished ones, and starting the selected test in the test window or the
 // essay practice window. It keeps no state between clicks beyond the last
@@ -35,6 +37,10 @@ public:
     void Start_AWA_Test_Click();
     // Opens the test window on the prepared run record.
     void Start_GetTest();
+
+    // The list (menu element, as Open_Test_List takes it) of the first run
+    // of this student that stopped before its end; nothing when none did.
+    std::optional<int> stoppedRunList() const;
 
     // The answer journal the runs started here keep their answers in. Every
     // opening of a test list first sends what the journal still holds, then

@@ -222,6 +222,15 @@ void TestCenter::addToList(CenterList which, const QString &text)
     list(which)->addItem(text);
 }
 
+void TestCenter::offerStoppedRun()
+{
+    const std::optional<int> list = m_run.stoppedRunList();
+    if (!list)
+        return;
+    m_hub.clickTab(hub::Center::TestCenter);
+    Open_Test_List(*list);
+}
+
 QString TestCenter::selectedDoneTest() const
 {
     const QListWidgetItem *current = List2->currentItem();

@@ -33,6 +33,10 @@ public:
     // The finished tests the last Load_Done_Tests listed.
     const QStringList &doneTests() const { return m_run.doneTests(); }
 
+    // Right after sign-in: when a run stopped before its end, the test center
+    // opens on its list, which offers to resume it.
+    void offerStoppedRun();
+
     // The finished test selected in `List2`; "" when none is.
     QString selectedDoneTest() const;
 

@@ -59,6 +59,7 @@ class TestCenterRunOrder final : public QObject
     Q_OBJECT
 private slots:
     void stoppedRunIsOfferedAfterTheEndOfTheRunTaken();
+    void stoppedRunNamesItsList();
 };
 
 // Begin on one test while another of the kind was stopped: the test runs,
@@ -89,6 +90,34 @@ void TestCenterRunOrder::stoppedRunIsOfferedAfterTheEndOfTheRunTaken()
                                        "end of test"}));
     // The stopped run is not among the completed tests while it can be resumed.
     QCOMPARE(view.lists[CenterList::List2], QStringList{"Test A (2026-12-01)"});
+}
+
+// After sign-in the center opens the list a stopped run belongs to: the
+// full tests' (2) or the diagnostic's (0); nothing without one.
+void TestCenterRunOrder::stoppedRunNamesItsList()
+{
+    QTemporaryDir dir;
+    AnswerJournal journal(dir.filePath(QStringLiteral("journal.sqlite")));
+    TestRunState run;
+    const UserIdentity user{42, {}};
+    CenterRecorder view;
+    TestCenterRun center(view, reply, run, user);
+    QCOMPARE(center.stoppedRunList(), std::nullopt);
+    center.attachJournal(journal);
+    QCOMPARE(center.stoppedRunList(), std::nullopt);
+    JournalRun diagnostic;
+    diagnostic.userId = 42;
+    diagnostic.testName = QStringLiteral("Diagnostic Test");
+    diagnostic.testId = QStringLiteral("2");
+    diagnostic.questionList = QStringLiteral("q:1");
+    diagnostic.diagnosticFlag = QStringLiteral("1");
+    QVERIFY(journal.startRun(diagnostic) != 0);
+    QCOMPARE(center.stoppedRunList(), std::optional<int>(0));
+    // Another student's run is not this one's.
+    const UserIdentity other{43, {}};
+    TestCenterRun otherCenter(view, reply, run, other);
+    otherCenter.attachJournal(journal);
+    QCOMPARE(otherCenter.stoppedRunList(), std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestCenterRunOrder)
