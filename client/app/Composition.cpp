@@ -1,7 +1,6 @@
 #include "app/Composition.h"
 
 #include "bank/ui/QuestionBankOpenScreen.h"
-#include "cards/core/MemoryCardRun.h"
 #include "cards/ui/MemoryCardViewer.h"
 #include "exam/ui/Show_AWA.h"
 #include "exam/ui/TestArea.h"
@@ -64,7 +63,8 @@ void plugIntoHub()
     hub::registerMenuHandler(hub::MenuArray::Info4,
                              [](MainInfo &hub, int index) { MemoryCardViewer::of(hub).Info4_Click(index); });
     // Opening the center starts the cards again from the first one.
-    hub::registerCenterOpened(hub::Center::MemoryCards, [](MainInfo &) { CardNumber() = 0; });
+    hub::registerCenterOpened(hub::Center::MemoryCards,
+                              [](MainInfo &hub) { MemoryCardViewer::of(hub).restartCards(); });
     hub::registerWindowOpener(hub::HubWindow::Show_Many_Review, Show_Many_Review::open);
     hub::registerWindowOpener(hub::HubWindow::Jump,
                               [](MainInfo &hub) { Jump::open(review::JumpList::Questions, hub); });

@@ -19,12 +19,6 @@ const QString moveOnNext = QStringLiteral("0");
 
 } // namespace
 
-qint16 &CardNumber()
-{
-    static qint16 number = 0;
-    return number;
-}
-
 // The hub is disabled and the busy indicator shown for as long as one lives,
 // so that every way out of a handler gives the hub back.
 class MemoryCardRun::Busy final
@@ -69,7 +63,7 @@ void MemoryCardRun::Info4_Click(int index)
     show(CardControl::MC_Back, true);
     m_view.stopShowTimer();
 
-    CardNumber() = 0;
+    m_CardNumber = 0;
     m_view.showCenterPage();
     m_view.showCardBackground();
     show(CardControl::Tmp_Img, true);
@@ -115,9 +109,9 @@ bool MemoryCardRun::step(Direction direction)
 {
     const qint16 before = CardNumber();
     if (direction == Direction::Forward)
-        CardNumber() = qint16(CardNumber() + 1);
+        m_CardNumber = qint16(m_CardNumber + 1);
     else
-        CardNumber() = qMax<qint16>(1, qint16(CardNumber() - 1));
+        m_CardNumber = qMax<qint16>(1, qint16(m_CardNumber - 1));
     m_view.showCardBackground();
     show(CardControl::Tmp_Img2, false);
     if (m_setKind == SetKind::MyCards)
@@ -145,13 +139,13 @@ bool MemoryCardRun::step(Direction direction)
         });
     if (!read) {
         // The same click asks for the same card again.
-        CardNumber() = before;
+        m_CardNumber = before;
         return false;
     }
     if (reply.kind == cards::CardStep::Kind::NoCard) {
         // Past the last card: the next Next starts again from card 1.
         if (direction == Direction::Forward)
-            CardNumber() = 0;
+            m_CardNumber = 0;
         return true;
     }
     m_cardPicture = direction == Direction::Forward ? cards::questionFaceAfterNext(reply.picture)
@@ -305,7 +299,7 @@ MemoryCardRun::GoToResult MemoryCardRun::MC_Goto_Card_OK(const QString &text)
         if (reply == protocol::emptyWord)
             return {false, noSuchCard};
     }
-    CardNumber() = qint16(*number - 1);
+    m_CardNumber = qint16(*number - 1);
     next();
     return {true, {}};
 }

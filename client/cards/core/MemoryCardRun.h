@@ -6,11 +6,6 @@
 
 #include <QString>
 
-// The number of the card shown (the first card is 1), process-wide. The hub
-// sets it to 0 when it opens the memory-card center, and choosing a set does
-// the same, so that the first Next shows card 1.
-qint16 &CardNumber();
-
 // The memory-card viewer of the hub: choosing a set, stepping, flipping, the
 // slide show, collecting cards into My Cards and going to a card by number.
 // It keeps the viewer's state that lives with the hub, and reaches controls,
@@ -27,6 +22,12 @@ public:
     };
 
     MemoryCardRun(MemoryCardView &view, service::Fetch fetch, const UserIdentity &user);
+
+    // The number of the card shown (the first card is 1). Opening the
+    // memory-card center starts again (restartCards), and so does choosing a
+    // set, so that the first Next shows card 1.
+    qint16 CardNumber() const { return m_CardNumber; }
+    void restartCards() { m_CardNumber = 0; }
 
     // Info4(index): 0 Quantitative, 1 Verbal, 2 General, 3 My Cards.
     void Info4_Click(int index);
@@ -75,6 +76,7 @@ private:
     MemoryCardView &m_view;
     service::Fetch m_fetch;
     const UserIdentity &m_user;
+    qint16 m_CardNumber = 0;
     QString m_cardCategory;
     QString m_cardPicture;
     QString m_cardTitle;

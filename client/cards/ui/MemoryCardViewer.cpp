@@ -183,10 +183,12 @@ void MemoryCardViewer::showCenterPage()
 void MemoryCardViewer::showCardBackground()
 {
     showPicture(Tmp_Img, programFolder::file(QStringLiteral("img/4.gif")), {});
-    // The center's page text lies under the card area and would show beside
-    // it; the next page reset shows it again.
+    // The center's page text and picture lie under the card area and would
+    // show beside it (the picture's "c²" at its right edge); the next page
+    // reset shows them again.
     if (QWidget *pageText = m_hub.control(hub::HubControl::Head_Txt))
         pageText->hide();
+    m_hub.pageArea()->showPagePicture({});
 }
 
 void MemoryCardViewer::paintCard(const QString &pictureName)

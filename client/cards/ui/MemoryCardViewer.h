@@ -27,6 +27,8 @@ public:
 
     // The click of `Info4(index)`.
     void Info4_Click(int index) { m_run.Info4_Click(index); }
+    // Opening the center starts the cards again from the first one.
+    void restartCards() { m_run.restartCards(); }
 
     // A control of the viewer by its name ("MC_Next", "Tmp_Txt2").
     QWidget *control(const QString &name) const { return m_controls.value(name, nullptr); }

@@ -15,6 +15,7 @@ public:
 
     // Shows the picture at its own size; a missing file leaves the area blank.
     void showPagePicture(const QString &file);
+    bool showsPagePicture() const { return !m_picture.isNull(); }
 
     // Adds a run-time line over the picture.
     void addLine(const QLineF &twipsLine, const QColor &color, int width);

@@ -144,7 +144,6 @@ class CardsRun final : public QObject
 {
     Q_OBJECT
 private slots:
-    void init();
 
     void stepReplies_data();
     void stepReplies();
@@ -169,11 +168,6 @@ private slots:
 private:
     UserIdentity m_user{42, QStringLiteral("F")};
 };
-
-void CardsRun::init()
-{
-    CardNumber() = 0;
-}
 
 void CardsRun::stepReplies_data()
 {
@@ -261,7 +255,11 @@ void CardsRun::choosingASetShowsCardOne()
     QFETCH(QString, category);
     RecordingCardView view;
     MemoryCardRun run(view, view.fetch(), m_user);
-    CardNumber() = 7; // left over from the set before
+    // Two cards on in the set before.
+    run.Info4_Click(0);
+    run.MC_Next_Click();
+    QCOMPARE(run.CardNumber(), 2);
+    view.requests.clear();
     run.Info4_Click(index);
 
     QCOMPARE(view.requests, QStringList{QStringLiteral("get_mc_question.asp?free=F&q=1&cat=") + category});
@@ -301,7 +299,7 @@ void CardsRun::backOnCardOneAsksForCardOneAgain()
     run.Info4_Click(0);
     run.MC_Back_Click();
     QCOMPARE(view.requests.last(), QStringLiteral("get_mc_question.asp?free=F&q=1&cat=Quantitative"));
-    QCOMPARE(CardNumber(), 1);
+    QCOMPARE(run.CardNumber(), 1);
     QCOMPARE(view.title, QStringLiteral("1 - Quantitative"));
     run.MC_Next_Click();
     run.MC_Back_Click();
@@ -317,7 +315,7 @@ void CardsRun::nextPastTheLastCardWrapsToCardOne()
     QCOMPARE(view.title, QStringLiteral("2 - Verbal"));
     run.MC_Next_Click();
     QVERIFY(!view.isShown(CardControl::Tmp_Img2));
-    QCOMPARE(CardNumber(), 0);
+    QCOMPARE(run.CardNumber(), 0);
     run.MC_Next_Click();
     QCOMPARE(view.requests.last(), QStringLiteral("get_mc_question.asp?free=F&q=1&cat=Verbal"));
     QCOMPARE(view.title, QStringLiteral("1 - Verbal"));
@@ -359,7 +357,7 @@ void CardsRun::failedStepsAreBoundedAndGiveTheHubBack()
     QVERIFY(!view.loaderShown);
     QVERIFY(!view.isShown(CardControl::Tmp_Img2));
     // The same click asks for the same card again.
-    QCOMPARE(CardNumber(), 1);
+    QCOMPARE(run.CardNumber(), 1);
     run.MC_Next_Click();
     QCOMPARE(view.requests.last(), QStringLiteral("get_mc_question.asp?free=F&q=2&cat=Quantitative"));
     QCOMPARE(view.title, QStringLiteral("2 - Quantitative"));
@@ -371,7 +369,7 @@ void CardsRun::failedStepsAreBoundedAndGiveTheHubBack()
     run.MC_Back_Click();
     QCOMPARE(view.requests.size(), 3);
     QCOMPARE(view.problems, QStringList{texts::unrecognisedReply});
-    QCOMPARE(CardNumber(), 2);
+    QCOMPARE(run.CardNumber(), 2);
     QVERIFY(view.hubEnabled);
     QVERIFY(!view.loaderShown);
 
@@ -546,7 +544,7 @@ void CardsRun::goToCard()
         QVERIFY(view.hubEnabled);
     }
     QCOMPARE(view.title, QStringLiteral("3 - Quantitative"));
-    QCOMPARE(CardNumber(), 3);
+    QCOMPARE(run.CardNumber(), 3);
 }
 
 QTEST_GUILESS_MAIN(CardsRun)

@@ -14,6 +14,7 @@
 #include "shell/core/HubCenters.h"
 #include "shell/ui/HubExtensions.h"
 #include "shell/ui/MainInfo.h"
+#include "shell/ui/PageArea.h"
 #include "shell/ui/TestAlerts.h"
 #include "support/FakeService.h"
 #include "support/ScriptedUi.h"
@@ -188,6 +189,9 @@ void CardsViewer::stepFlipAddAndAMissingPicture()
     QVERIFY(!viewer.control("stop_mc_show")->isVisible());
     QVERIFY(hub->isEnabled());
     QVERIFY(hub->control("Loader")->isHidden());
+    // Nothing of the page under the card area shows beside it.
+    QVERIFY(!hub->pageArea()->showsPagePicture());
+    QVERIFY(hub->control("Head_Txt")->isHidden());
 
     click(viewer.control("MC_Flip"));
     QCOMPARE(shownPicture(*hub), answerSize);
@@ -236,7 +240,7 @@ void CardsViewer::goToCardAndCardShowDialogs()
     QCOMPARE(refusal, QStringLiteral("No Such Card Number Exists !"));
     QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QLatin1Char('\n'))));
     QCOMPARE(m_service->requests(), QStringList{"get_mc_question.asp?q=9&cat=Verbal"});
-    QCOMPARE(CardNumber(), 1);
+    QCOMPARE(viewer.run().CardNumber(), 1);
 
     // Refused intervals keep the show dialog open and say why; Escape closes
     // it with the show stopped.
@@ -272,7 +276,7 @@ void CardsViewer::goToCardAndCardShowDialogs()
     click(viewer.control("VelImgBoutton13"));
     QVERIFY(timer->isEnabled());
     QCOMPARE(timer->interval(), 600);
-    QCOMPARE(CardNumber(), 2);
+    QCOMPARE(viewer.run().CardNumber(), 2);
     QVERIFY(viewer.control("stop_mc_show")->isVisible());
     for (const char *name : {"VelImgBoutton13", "VelImgBoutton14", "MC_Next", "MC_Back", "MC_GOTO"})
         QVERIFY2(!viewer.control(name)->isVisible(), name);
@@ -298,7 +302,7 @@ void CardsViewer::failedStepGivesTheHubBack()
     QVERIFY(hub->isEnabled());
     QVERIFY(hub->control("Loader")->isHidden());
     QVERIFY(!viewer.control("Tmp_Img2")->isVisible());
-    QCOMPARE(CardNumber(), 1);
+    QCOMPARE(viewer.run().CardNumber(), 1);
 }
 
 QTEST_MAIN(CardsViewer)
