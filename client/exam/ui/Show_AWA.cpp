@@ -38,7 +38,8 @@ namespace layout {
 constexpr int stageWidth = 14505;
 constexpr int stageHeight = 10455;
 
-constexpr twips::Place Loading{"Loading", 1200, 150, 1440, 855};
+// Below the background's title band (56 pixels, 840 twips), not over the title.
+constexpr twips::Place Loading{"Loading", 1200, 900, 1440, 855};
 constexpr twips::Place ClockLbl{"ClockLbl", 1560, 2760, 1200, 285};
 constexpr twips::Place Image2{"Image2", 2760, 2760, 300, 300};
 constexpr twips::Place Label1{"Label1", 11880, 2760, 1935, 285};

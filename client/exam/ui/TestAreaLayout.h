@@ -9,7 +9,8 @@ namespace testAreaLayout {
 inline constexpr int stageWidth = 14565;
 inline constexpr int stageHeight = 10365;
 
-inline constexpr twips::Place Loading{"Loading", 1200, 100, 1440, 855};
+// Below the background's title band (56 pixels, 840 twips), not over the title.
+inline constexpr twips::Place Loading{"Loading", 1200, 900, 1440, 855};
 inline constexpr twips::Place sub_title{"sub_title", 4680, 2640, 6375, 495};
 inline constexpr twips::Place Image2{"Image2", 2040, 2730, 300, 300};
 inline constexpr twips::Place ClockLbl{"ClockLbl", 2400, 2760, 1500, 285};

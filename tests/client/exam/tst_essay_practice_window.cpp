@@ -116,6 +116,8 @@ void EssayPracticeWindow::controlsAndRequests()
                              "ShowTimeBtn", "HideTimeBtn", "show_time_disabled", "CmdHelp", "CmdNext", "Loading",
                              "Label4"})
         QVERIFY2(window->findChild<QWidget *>(QLatin1String(name)), name);
+    // The busy picture stays off the title band of the background (56 pixels).
+    QVERIFY(window->control("Loading")->geometry().top() >= 56);
     for (const char *name : {"VelImgBoutton1", "VelImgBoutton6", "CmdNext"})
         QVERIFY2(isPluginImageButton(window->control(name)), name);
 

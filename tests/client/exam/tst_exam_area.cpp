@@ -128,6 +128,8 @@ void TestAreaWindow::opensMaximisedWithNamedControls()
                              "ShowTimeBtn", "HideTimeBtn", "show_time_disabled", "CmdExp", "CmdHelp", "CMD_Back",
                              "CmdNext", "Redio(1)", "Redio(5)"})
         QVERIFY2(window->findChild<QWidget *>(QLatin1String(name)), name);
+    // The busy picture stays off the title band of the background (56 pixels).
+    QVERIFY(window->control("Loading")->geometry().top() >= 56);
     QVERIFY(isPluginImageButton(window->control("CmdNext")));
 
     QCOMPARE(window->control("Label1")->property("text").toString(), QStringLiteral("Question 1 of 2"));
