@@ -16,6 +16,9 @@ namespace {
 
 constexpr twips::Place Picture1Place{"Picture1", 240, 120, 4800, 600};
 constexpr int buttonTop = 6600;
+// The instructions' size, and the smallest they shrink to so as to fit.
+constexpr int instructionPoints = 10;
+constexpr int leastInstructionPoints = 7;
 constexpr int buttonWidth = 1800;
 constexpr int buttonHeight = 450;
 constexpr twips::Place VelImgBoutton3Place{"VelImgBoutton3", 1200, buttonTop, buttonWidth, buttonHeight};
@@ -35,8 +38,7 @@ void prepare(QDialog *window, const char *name)
     window->setFixedSize(twips::toPixels(width), twips::toPixels(height));
     window->setStyleSheet(palette::styleSheet(
         QStringLiteral("QDialog#%1 { background: white; border: 1px solid @edge; }"
-                       "QLabel { color: @ink; }"
-                       "QLabel#Label1 { font-size: 10pt; }")
+                       "QLabel { color: @ink; }")
             .arg(QLatin1String(name))));
 }
 
@@ -62,9 +64,18 @@ QLabel *instructions(QDialog *window, const twips::Place &place, const QString &
     return label;
 }
 
+// Instructions longer than their place are set smaller rather than lose a
+// line (the comparisons game's third line fell below its label).
 void setInstructionText(QLabel *label, const QString &text)
 {
     label->setText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).trimmed());
+    QFont font = label->font();
+    font.setPointSize(instructionPoints);
+    label->setFont(font);
+    while (label->heightForWidth(label->width()) > label->height() && font.pointSize() > leastInstructionPoints) {
+        font.setPointSize(font.pointSize() - 1);
+        label->setFont(font);
+    }
 }
 
 Buttons buttons(QDialog *window)

@@ -45,6 +45,17 @@ QWidget *control(Window &window, const QString &name)
 
 } // namespace
 
+namespace {
+
+// No line of the label's text falls below the label.
+bool wholeTextShown(QWidget *control)
+{
+    const auto *label = qobject_cast<QLabel *>(control);
+    return label && label->heightForWidth(label->width()) <= label->height();
+}
+
+} // namespace
+
 class GamesWindowsTest final : public QObject
 {
     Q_OBJECT
@@ -102,6 +113,7 @@ void GamesWindowsTest::comparionsControlsAndPlay()
     const QString instructions = qobject_cast<QLabel *>(control(window, "Label1"))->text();
     QCOMPARE(instructions.split('\n').size(), 3);
     QVERIFY(!instructions.contains('\r'));
+    QVERIFY(wholeTextShown(control(window, "Label1")));
     QVERIFY(!control(window, "CmdExp")->isVisible());
     QVERIFY(window.isEnabled());
 
@@ -179,6 +191,7 @@ void GamesWindowsTest::matchupConnectsCards()
     QCOMPARE(m_service->requests(), QStringList{"get_mu_question.asp?q=1&free=0"});
     QCOMPARE(qobject_cast<QLabel *>(control(window, "Label1"))->text(),
              QStringLiteral("Match a card from the upper row to a card from the bottom row"));
+    QVERIFY(wholeTextShown(control(window, "Label1")));
 
     // Picture 0 and picture 1 are the first pair: their cards connect green.
     const QString layout = MatchupRun::layout(window.run().LayoutSlot());
@@ -217,6 +230,7 @@ void GamesWindowsTest::memoryGameTurnsCards()
              QStringLiteral("In this game you should find matching pairs.\n"
                             "Choose two cards; if they match they will remain revealed. \n"
                             "To reveal all the cards, press the \"show solution\" button."));
+    QVERIFY(wholeTextShown(control(window, "Label1")));
     const QStringList layout = MemoryGameRun::layout(window.run().layoutSlot()).split(',');
     const int one = layout[0].toInt() - 1;
     const int other = layout[1].toInt() - 1;
