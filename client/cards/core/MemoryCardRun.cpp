@@ -171,8 +171,8 @@ QString MemoryCardRun::stepPath() const
                    {QStringLiteral("q"), QString::number(CardNumber())},
                    {QStringLiteral("cat"), m_cardCategory}};
     if (m_setKind == SetKind::MyCards)
-        keys << QPair{QStringLiteral("table"), QString(protocol::myCardsTable)}
-             << QPair{QStringLiteral("user"), userIdText(m_user)};
+        keys << qMakePair(QStringLiteral("table"), protocol::myCardsTable)
+             << qMakePair(QStringLiteral("user"), userIdText(m_user));
     return service::requestPath(QStringLiteral("get_mc_question.asp"), keys);
 }
 
