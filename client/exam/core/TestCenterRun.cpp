@@ -4,7 +4,6 @@
 #include "exam/core/RunResume.h"
 #include "exam/core/TestCatalogue.h"
 
-#include <algorithm>
 
 namespace {
 
@@ -174,29 +173,27 @@ void TestCenterRun::Load_Done_Tests(const QString &typeCode)
     }
     // "EMPTY" (no finished test) and a reply no reader here knows leave the list empty.
     m_doneTests = done.items;
+    // The service counts a test as taken from its first stored answer; a run
+    // the journal holds as stopped is not completed, and is offered to resume.
+    QSet<QString> stopped;
+    for (const JournalRun &run : stoppedRuns())
+        stopped.insert(run.testName);
     for (const QString &item : done.items) {
-        if (!stoppedBeforeItsEnd(item))
+        if (!stopped.contains(catalogue::finishedTestName(item)))
             m_view.addToList(CenterList::List2, item);
     }
 }
 
-// The service counts a test as taken from its first stored answer; a run
-// the journal holds as stopped is not completed, and is offered to resume.
-bool TestCenterRun::stoppedBeforeItsEnd(const QString &finishedTest) const
+QList<JournalRun> TestCenterRun::stoppedRuns() const
 {
     if (!m_journal || !m_journal->usable())
-        return false;
-    const QList<JournalRun> stopped = m_journal->openRuns(m_user.UserId, JournalRunKind::Test);
-    return std::any_of(stopped.begin(), stopped.end(), [&finishedTest](const JournalRun &run) {
-        return catalogue::finishedTestName(finishedTest) == run.testName;
-    });
+        return {};
+    return m_journal->openRuns(m_user.UserId, JournalRunKind::Test);
 }
 
 std::optional<int> TestCenterRun::stoppedRunList() const
 {
-    if (!m_journal || !m_journal->usable())
-        return std::nullopt;
-    const QList<JournalRun> stopped = m_journal->openRuns(m_user.UserId, JournalRunKind::Test);
+    const QList<JournalRun> stopped = stoppedRuns();
     if (stopped.isEmpty())
         return std::nullopt;
     return catalogue::kindAfterTest(stopped.first().diagnosticFlag);

@@ -53,7 +53,8 @@ private:
     bool showTestList(int menuIndex);
     void offerAfterListing(int menuIndex);
     void afterRun();
-    bool stoppedBeforeItsEnd(const QString &finishedTest) const;
+    // The student's runs the journal holds as stopped; none without a usable journal.
+    QList<JournalRun> stoppedRuns() const;
     // Sends the journal's unsent answers and offers interrupted runs; true
     // when a resumed run has already taken the student through the test.
     bool offerInterruptedRuns(const QString &diagnosticFlag);

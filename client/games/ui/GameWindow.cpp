@@ -3,6 +3,7 @@
 #include "core/ProgramFolder.h"
 #include "ui/ClickLabel.h"
 #include "ui/Controls.h"
+#include "ui/FitText.h"
 #include "ui/ImageButtonHost.h"
 #include "ui/Palette.h"
 #include "ui/Stage.h"
@@ -69,13 +70,7 @@ QLabel *instructions(QDialog *window, const twips::Place &place, const QString &
 void setInstructionText(QLabel *label, const QString &text)
 {
     label->setText(QString(text).replace(QLatin1String("\r\n"), QLatin1String("\n")).trimmed());
-    QFont font = label->font();
-    font.setPointSize(instructionPoints);
-    label->setFont(font);
-    while (label->heightForWidth(label->width()) > label->height() && font.pointSize() > leastInstructionPoints) {
-        font.setPointSize(font.pointSize() - 1);
-        label->setFont(font);
-    }
+    fitTextToLabel(label, instructionPoints, leastInstructionPoints);
 }
 
 Buttons buttons(QDialog *window)

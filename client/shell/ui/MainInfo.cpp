@@ -18,6 +18,7 @@
 #include "shell/ui/StudyLinks.h"
 #include "ui/ClickLabel.h"
 #include "ui/Controls.h"
+#include "ui/FitText.h"
 #include "ui/ImageButtonHost.h"
 #include "ui/Messages.h"
 #include "ui/Palette.h"
@@ -398,13 +399,7 @@ void MainInfo::Show_Center_Page(std::optional<Center> center)
 void MainInfo::showPageText(const QString &text)
 {
     Head_Txt->setText(text);
-    QFont font = Head_Txt->font();
-    for (int points = pageTextPoints; points >= pageTextLeastPoints; --points) {
-        font.setPointSize(points);
-        Head_Txt->setFont(font);
-        if (Head_Txt->heightForWidth(Head_Txt->width()) <= Head_Txt->height())
-            break;
-    }
+    fitTextToLabel(Head_Txt, pageTextPoints, pageTextLeastPoints);
     Head_Txt->show();
 }
 
